@@ -1,0 +1,64 @@
+#include "plugin/host_services.h"
+#include "plugin/methods.h"
+#include "sjis/separator_scan.h"
+
+extern "C" VOK_CDECL HostString vok_NthField(HostString source,
+                                             HostString separator,
+                                             int32_t fieldNumber) {
+  const unsigned char* text = HostStringBytes(source);
+  const unsigned char* sep = HostStringBytes(separator);
+  const uint32_t n = HostStringLength(source);
+  const uint32_t L = HostStringLength(separator);
+  BeginTextCall();
+  LockString(source);
+  LockString(separator);
+
+  // The field handed to the host: a start inside the source and a length.
+  const unsigned char* fieldStart = text;
+  uint32_t fieldLength = 0;
+
+  if (fieldNumber < 1) {
+    gStrState.status = StrErrBadFieldNumber;
+  } else if (n == 0) {
+    gStrState.status = StrErrNoSource;
+  } else if (L == 0) {
+    gStrState.status = StrErrNoSeparator;
+  } else {
+    const SepKind kind = ClassifySeparator(sep, L, gStrState.checkType);
+    SeparatorScan scan;
+    if (!StartSeparatorScan(&scan, kind, text, n, sep, L, false)) {
+      gStrState.status = StrErrNoMemory;
+    } else {
+      uint32_t remaining = static_cast<uint32_t>(fieldNumber);
+      uint32_t start = 0;
+      uint32_t hit;
+      bool found = false;
+      // Stop at the requested occurrence: the rest is never searched.
+      while (NextOccurrence(&scan, &hit)) {
+        if (--remaining == 0) {
+          found = true;
+          break;
+        }
+        start = hit + L;
+      }
+      StopSeparatorScan(&scan);
+      if (found) {
+        fieldStart = text + start;
+        fieldLength = hit - start;
+      } else if (remaining == 1) {
+        fieldStart = text + start;
+        fieldLength = n - start;
+      } else {
+        fieldStart = nullptr;  // fewer fields than asked for
+      }
+    }
+  }
+
+  // Built while both strings are still held, since the field lies inside
+  // the source.
+  HostString result = BuildString(fieldStart, fieldLength);
+  UnlockString(source);
+  UnlockString(separator);
+  EndTextCall();
+  return result;
+}

@@ -1,0 +1,36 @@
+// The call state shared by all methods: comparison mode, status code and
+// the replace-first flag, with the status codes that vok_StrError reports.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/host_api.h"
+
+struct StrState {
+  int16_t checkType;  // comparison mode
+  int16_t status;     // status left by the last text operation
+  uint8_t firstOnly;  // 1 only while vok_Replace runs
+};
+
+extern StrState gStrState;
+
+enum : int16_t {
+  StrNoError = 0,
+  StrErrNoSource = 1,
+  StrErrNoSeparator = 2,
+  StrErrBadFieldNumber = 4,
+  StrErrNoOldString = 8,
+  StrErrNoMemory = -108,
+};
+
+// First step of every text operation: clear the status.
+void BeginTextCall();
+
+// Last step of every text operation, on every path: a one-shot mode 1 is
+// used up; every other mode stays.
+void EndTextCall();
+
+extern "C" {
+VOK_CDECL void vok_StrCheckType(int32_t type);
+VOK_CDECL int32_t vok_StrError();
+}
