@@ -1,0 +1,61 @@
+// The stand-in host: plays the host's part for tests and for the vokhost
+// command. It hands a plug-in its resolver, records every call that reaches
+// it, owns the host strings and checks that every lock is matched.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugin/host_api.h"
+
+namespace host {
+
+enum class CallKind { Version, Register, Lock, Unlock, Build };
+
+// One call that reached the host, in arrival order.
+struct HostCall {
+  CallKind kind;
+  int32_t version = 0;          // Version
+  void* function = nullptr;     // Register
+  void* reserved = nullptr;     // Register
+  std::string declaration;      // Register: the bytes up to the zero
+  HostString string = nullptr;  // Lock, Unlock; Build: the result
+  std::string bytes;            // Build: the bytes asked for
+  int32_t count = 0;            // Build: the count asked for
+};
+
+// Forgets every call, string, hidden entry, resolve count and build
+// override. Strings built or made before are freed.
+void ResetHost();
+
+// The resolver to hand to REALPluginMain. It answers
+// "RegisterPluginVersion", "PluginRegisterMethod", "REALLockString",
+// "REALUnlockString" and "REALBuildString", and null for any other name or
+// a hidden one.
+EntryResolver HostResolver();
+void HideEntry(std::string_view name);
+void ShowEntry(std::string_view name);
+int ResolveCount(std::string_view name);
+
+const std::vector<HostCall>& HostCalls();
+void ClearHostCalls();
+
+// Registered methods, in registration order (a copy of each record).
+const std::vector<MethodDefinition>& RegisteredMethods();
+
+// Host strings. The text is allocated with no spare byte after it, so a
+// read past its end is caught by AddressSanitizer. The host owns them
+// until ResetHost.
+HostString MakeString(std::string_view bytes);
+std::string StringText(HostString string);  // null reads as empty
+int LockCount(HostString string);           // locks minus unlocks
+bool AllLocksMatched();                     // every string at 0
+int LiveStringCount();
+
+// What REALBuildString does with the next builds, until told otherwise.
+enum class BuildMode { Normal, ReturnNull, WrongLength };
+void SetBuildMode(BuildMode mode);
+
+}  // namespace host

@@ -1,0 +1,2 @@
+// The vokhost command: loads the plug-in and calls its methods.
+int main() { return 0; }

@@ -1,0 +1,75 @@
+// How the plug-in finds the host's string entries: lazily, each once, and
+// again on the next use while the host has none.
+#include "plugin_fixture.h"
+
+namespace boundary {
+namespace {
+
+using host::CallKind;
+
+int CountCalls(CallKind kind) {
+  int count = 0;
+  for (const host::HostCall& call : host::HostCalls())
+    if (call.kind == kind) ++count;
+  return count;
+}
+
+class EntryResolution : public PluginTest {
+ protected:
+  int32_t CountFields(std::string_view source, std::string_view separator) {
+    return CallInteger("vok_CountFields", {Str(source), Str(separator)});
+  }
+};
+
+TEST_F(EntryResolution, StringEntriesAreAskedForOnFirstUseOnly) {
+  StartPlugin();
+  EXPECT_EQ(host::ResolveCount("REALLockString"), 0);
+  EXPECT_EQ(CountFields("a,b", ","), 2);
+  EXPECT_EQ(CountFields("a,b", ","), 2);
+  EXPECT_EQ(host::ResolveCount("REALLockString"), 1);
+  EXPECT_EQ(host::ResolveCount("REALUnlockString"), 1);
+  EXPECT_EQ(CountCalls(CallKind::Lock), 4);
+  EXPECT_EQ(CountCalls(CallKind::Unlock), 4);
+  EXPECT_TRUE(host::AllLocksMatched());
+
+  // A new start keeps the entries already found.
+  StartPlugin();
+  EXPECT_EQ(CountFields("a,b", ","), 2);
+  EXPECT_EQ(host::ResolveCount("REALLockString"), 1);
+}
+
+TEST_F(EntryResolution, MissingEntryIsAskedForAgainUntilFound) {
+  StartPlugin();
+  host::HideEntry("REALLockString");
+  EXPECT_EQ(CountFields("a,b", ","), 2);
+  EXPECT_EQ(CountFields("a,b", ","), 2);
+  // Two strings per call, each lock asking again.
+  EXPECT_EQ(host::ResolveCount("REALLockString"), 4);
+  EXPECT_EQ(CountCalls(CallKind::Lock), 0);
+
+  host::ShowEntry("REALLockString");
+  EXPECT_EQ(CountFields("a,b", ","), 2);
+  EXPECT_EQ(CountFields("a,b", ","), 2);
+  EXPECT_EQ(host::ResolveCount("REALLockString"), 5);
+  EXPECT_EQ(CountCalls(CallKind::Lock), 4);
+}
+
+TEST_F(EntryResolution, MissingBuildEntryGivesEmptyResult) {
+  StartPlugin();
+  host::HideEntry("REALBuildString");
+  EXPECT_EQ(CallString("vok_NthField", {Str("a,b"), Str(","), Int(2)}),
+            nullptr);
+  EXPECT_EQ(CallString("vok_NthField", {Str("a,b"), Str(","), Int(2)}),
+            nullptr);
+  EXPECT_EQ(host::ResolveCount("REALBuildString"), 2);
+  EXPECT_EQ(CountCalls(CallKind::Build), 0);
+
+  host::ShowEntry("REALBuildString");
+  EXPECT_EQ(host::StringText(
+                CallString("vok_NthField", {Str("a,b"), Str(","), Int(2)})),
+            "b");
+  EXPECT_TRUE(host::AllLocksMatched());
+}
+
+}  // namespace
+}  // namespace boundary
