@@ -1,0 +1,93 @@
+// vok_CountFields, called as the host calls it.
+#include <gtest/gtest.h>
+
+#include "tests/support/fixture.h"
+
+namespace {
+
+struct CountCase {
+  int32_t mode;
+  Text source;
+  Text separator;
+  int32_t count;
+  int32_t status;
+};
+
+class CountFieldsTest : public LibraryTest {};
+
+TEST_F(CountFieldsTest, CaseTable) {
+  const CountCase cases[] = {
+      {0, Null(), T(","), 0, StrErrNoSource},
+      {0, T(""), Null(), 0, StrErrNoSource},
+      {0, T("abc"), Null(), 1, StrErrNoSeparator},
+      {0, T("abc"), T(""), 1, StrErrNoSeparator},
+      {0, T("a,b"), T(","), 2, 0},
+      {0, T("a,b,,c"), T(","), 4, 0},
+      {0, T(","), T(","), 2, 0},
+      {0, T(",a"), T(","), 2, 0},
+      {0, T("a,"), T(","), 2, 0},
+      {0, T("abc"), T("abcd"), 1, 0},
+      {0, T("abc"), T("abc"), 2, 0},
+      {0, T("a---b"), T("--"), 2, 0},
+      {0, T("aaaa"), T("aa"), 3, 0},
+      {0, T("1AB2ab3"), T("ab"), 3, 0},
+      {2, T("1AB2ab3"), T("ab"), 2, 0},
+      {1, T("1AB2ab3"), T("ab"), 2, 0},
+      {0, T("x,ab,AB"), T(",ab"), 3, 0},
+      {1, T("x,ab,AB"), T(",ab"), 2, 0},
+      {0, H("61 5C 62 95 5C 63"), H("5C"), 2, 0},
+      {0, H("61 5C 62 95 5C 63 5C 64"), H("5C"), 3, 0},
+      {0, H("83 82 A2"), H("82 A2"), 1, 0},
+      // A separator beginning with a possible trail byte never matches
+      // inside a double-byte character, under either rule.
+      {0, H("95 5C 5C"), H("5C 5C"), 1, 0},
+      {1, H("95 5C 5C"), H("5C 5C"), 1, 0},
+      // 83 41 must match exactly: 61 83 61 holds another character.
+      {0, H("31 61 83 61 32"), H("61 83 41"), 1, 0},
+      {0, H("31 41 83 41 32"), H("61 83 41"), 2, 0},
+      {0, H("31 58 82 61 32 58 82 41 33"), H("78 82 61"), 2, 0},
+      {0, H("31 58 82 61 32 58 82 41 33 58 82 61 34"), H("78 82 61"), 3, 0},
+      {1, H("31 58 82 61 32 58 82 41 33 58 82 61 34"), H("78 82 61"), 1, 0},
+      {0, H("95 5C 95 5C"), H("5C"), 1, 0},  // only inside characters
+  };
+  for (const CountCase& c : cases) {
+    vok_StrCheckType(c.mode);
+    EXPECT_EQ(vok_CountFields(S(c.source), S(c.separator)), c.count)
+        << Show(c.source.bytes) << " / " << Show(c.separator.bytes) << " mode "
+        << c.mode;
+    EXPECT_EQ(vok_StrError(), c.status) << Show(c.source.bytes);
+    EXPECT_EQ(gStrState.checkType, c.mode == 1 ? 0 : c.mode);
+  }
+}
+
+TEST_F(CountFieldsTest, LocksBothStringsInOrderOnEveryPath) {
+  for (HostString source : {S("a,b"), static_cast<HostString>(nullptr)}) {
+    host::ClearHostCalls();
+    HostString sep = S(",");
+    vok_CountFields(source, sep);
+    const auto& calls = host::HostCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, host::CallKind::Lock);
+    EXPECT_EQ(calls[0].string, source);
+    EXPECT_EQ(calls[1].string, sep);
+    EXPECT_EQ(calls[2].kind, host::CallKind::Unlock);
+    EXPECT_EQ(calls[2].string, source);
+    EXPECT_EQ(calls[3].string, sep);
+  }
+}
+
+TEST_F(CountFieldsTest, VerifiedKindOutOfMemoryCountsZero) {
+  for (bool fromThenOn : {false, true}) {
+    for (int n : {1, 2}) {
+      scripted_heap::RefuseRequest(n, fromThenOn);
+      EXPECT_EQ(vok_CountFields(S("x"), S(H("41 82 61"))), 0);
+      EXPECT_EQ(vok_StrError(), StrErrNoMemory);
+      EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
+    }
+  }
+  scripted_heap::Reset();
+  EXPECT_EQ(vok_CountFields(S("x"), S(H("41 82 61"))), 1);
+  EXPECT_EQ(vok_StrError(), 0);
+}
+
+}  // namespace

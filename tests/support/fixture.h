@@ -1,0 +1,45 @@
+// Shared test fixture: a fresh stand-in host with the library's methods
+// registered, the scripted heap reset, mode 0; after each test every lock
+// must be matched and no block left live.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "host/stand_in_host.h"
+#include "plugin/methods.h"
+#include "plugin/str_state.h"
+#include "tests/support/scripted_heap.h"
+
+// A text argument in a case table: null, or bytes.
+struct Text {
+  bool null = false;
+  std::string bytes;
+};
+
+inline Text Null() { return Text{true, {}}; }
+inline Text T(std::string_view ascii) {
+  return Text{false, std::string(ascii)};
+}
+
+// Bytes written as hexadecimal pairs separated by blanks: "95 5C 5C".
+std::string HexBytes(std::string_view hex);
+inline Text H(std::string_view hex) { return Text{false, HexBytes(hex)}; }
+
+// Readable form of bytes for failure messages.
+std::string Show(std::string_view bytes);
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static HostString S(const Text& text) {
+    return text.null ? nullptr : host::MakeString(text.bytes);
+  }
+  static HostString S(std::string_view bytes) {
+    return host::MakeString(bytes);
+  }
+};
