@@ -5,7 +5,7 @@ dll="$1"
 dump=$(i686-w64-mingw32-objdump -p "$dll")
 exports=$(printf '%s\n' "$dump" |
   sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
-  grep -E '^\s*\[' | awk '{print $NF}')
+  grep -E '^[[:space:]]+\[' | awk '{print $NF}')
 imports=$(printf '%s\n' "$dump" | awk '/DLL Name:/ {print $3}' | sort -u)
 fail=0
 if [ "$exports" != "REALPluginMain" ]; then
