@@ -100,23 +100,27 @@ void UnloadPlugin(LoadedPlugin* plugin) {
   *plugin = LoadedPlugin{};
 }
 
-std::string DefaultPluginPath() {
+std::string ProgramFolder() {
 #if defined(_WIN32)
   char path[MAX_PATH + 1] = {};
   const DWORD size = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string program(path, size);
+  const std::string program(path, size);
   const size_t slash = program.find_last_of("\\/");
-  std::string folder =
-      slash == std::string::npos ? std::string(".") : program.substr(0, slash);
-  return folder + "\\" + kPluginFileName;
 #else
   char path[PATH_MAX + 1] = {};
   const ssize_t size = readlink("/proc/self/exe", path, PATH_MAX);
-  std::string program(path, size > 0 ? static_cast<size_t>(size) : 0);
+  const std::string program(path, size > 0 ? static_cast<size_t>(size) : 0);
   const size_t slash = program.find_last_of('/');
-  std::string folder =
-      slash == std::string::npos ? std::string(".") : program.substr(0, slash);
-  return folder + "/" + kPluginFileName;
+#endif
+  return slash == std::string::npos ? std::string(".")
+                                    : program.substr(0, slash);
+}
+
+std::string DefaultPluginPath() {
+#if defined(_WIN32)
+  return ProgramFolder() + "\\" + kPluginFileName;
+#else
+  return ProgramFolder() + "/" + kPluginFileName;
 #endif
 }
 

@@ -18,6 +18,9 @@ bool LoadPlugin(const std::string& path, LoadedPlugin* plugin,
                 std::string* error);
 void UnloadPlugin(LoadedPlugin* plugin);
 
+// Folder of the running program, without a trailing separator.
+std::string ProgramFolder();
+
 // Path of the plug-in built beside the running program
 // (vokstr.so or vokstr.dll in the program's own folder).
 std::string DefaultPluginPath();

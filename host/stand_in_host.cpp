@@ -95,6 +95,7 @@ static VOK_CDECL HostString StandInBuildString(const unsigned char* bytes,
   HostState& state = State();
   HostCall call = NewCall(CallKind::Build);
   call.count = count;
+  call.address = bytes;
   // A negative count, or bytes missing for a positive one, builds nothing.
   const bool valid = count >= 0 && (bytes != nullptr || count == 0);
   const size_t size = valid ? static_cast<size_t>(count) : 0;

@@ -17,13 +17,14 @@ enum class CallKind { Version, Register, Lock, Unlock, Build };
 // One call that reached the host, in arrival order.
 struct HostCall {
   CallKind kind;
-  int32_t version = 0;          // Version
-  void* function = nullptr;     // Register
-  void* reserved = nullptr;     // Register
-  std::string declaration;      // Register: the bytes up to the zero
-  HostString string = nullptr;  // Lock, Unlock; Build: the result
-  std::string bytes;            // Build: the bytes asked for
-  int32_t count = 0;            // Build: the count asked for
+  int32_t version = 0;                     // Version
+  void* function = nullptr;                // Register
+  void* reserved = nullptr;                // Register
+  std::string declaration;                 // Register: the bytes up to the zero
+  HostString string = nullptr;             // Lock, Unlock; Build: the result
+  std::string bytes;                       // Build: the bytes asked for
+  int32_t count = 0;                       // Build: the count asked for
+  const unsigned char* address = nullptr;  // Build: the address passed
 };
 
 // Forgets every call, string, hidden entry, resolve count and build

@@ -1,0 +1,25 @@
+// Turning vokhost's command-line arguments into method argument values:
+// decimal Integers, hexadecimal bytes, files and standard input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// A decimal 32-bit integer with an optional sign and nothing else.
+bool ParseInt32(std::string_view text, int32_t* value);
+
+// Pairs of hexadecimal digits, in either case; an empty text is no bytes.
+bool DecodeHex(std::string_view hex, std::string* bytes);
+std::string EncodeHex(std::string_view bytes);  // upper case, no blanks
+
+// The file's raw bytes; false with a message when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string* bytes,
+                   std::string* error);
+
+// All of standard input, in binary mode.
+std::string ReadStandardInput();
+
+}  // namespace host

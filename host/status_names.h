@@ -1,0 +1,12 @@
+// Names of the status codes that vok_StrError reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// "StrNoError", "StrErrNoSource", ...; "unknown status" for any other code.
+std::string StatusName(int32_t status);
+
+}  // namespace host

@@ -1,0 +1,145 @@
+#include "host/vokhost_options.h"
+
+#include "host/argument_bytes.h"
+
+namespace host {
+
+bool ParseVokhostOptions(const std::vector<std::string>& args,
+                         VokhostOptions* options, std::string* error) {
+  size_t i = 0;
+  // Options come before the command; everything after it is arguments.
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) break;
+    if (arg == "--help") {
+      options->help = true;
+      return true;
+    }
+    if (arg == "--version") {
+      options->version = true;
+      return true;
+    }
+    if (arg == "--lines") {
+      options->lines = true;
+    } else if (arg == "--raw") {
+      options->raw = true;
+    } else if (arg == "--hex") {
+      options->hex = true;
+    } else if (arg == "--plugin" || arg == "--mode") {
+      if (i + 1 >= args.size()) {
+        *error = arg + " needs a value";
+        return false;
+      }
+      const std::string& value = args[++i];
+      if (arg == "--plugin") {
+        options->pluginPath = value;
+      } else {
+        int32_t mode = 0;
+        if (!ParseInt32(value, &mode)) {
+          *error = "--mode needs a decimal 32-bit integer, not '" + value + "'";
+          return false;
+        }
+        options->mode = mode;
+      }
+    } else {
+      *error = "unknown option '" + arg + "'";
+      return false;
+    }
+  }
+  if (options->raw && options->hex) {
+    *error = "--raw and --hex exclude each other";
+    return false;
+  }
+  if (i >= args.size()) {
+    *error = "no command given (methods or call)";
+    return false;
+  }
+  options->command = args[i++];
+  if (options->command == "methods") {
+    if (i < args.size()) {
+      *error = "methods takes no arguments";
+      return false;
+    }
+    if (options->mode || options->lines || options->raw || options->hex) {
+      *error = "--mode, --lines, --raw and --hex apply to call only";
+      return false;
+    }
+    return true;
+  }
+  if (options->command != "call") {
+    *error = "unknown command '" + options->command + "' (methods or call)";
+    return false;
+  }
+  if (i >= args.size()) {
+    *error = "call needs a method name";
+    return false;
+  }
+  options->method = args[i++];
+  options->arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i),
+                            args.end());
+  return true;
+}
+
+std::string VokhostUsage() {
+  return R"(Usage: vokhost [OPTIONS] methods
+       vokhost [OPTIONS] call METHOD ARG...
+
+Loads the Shift_JIS text plug-in, lets it register its methods, and lists
+them or calls one of them.
+
+Commands:
+  methods             print each registered declaration, one per line
+  call METHOD ARG...  call the registered METHOD (any case; the vok_ prefix
+                      may be left out) with one ARG per declared parameter
+
+Options (before the command):
+  --plugin PATH  load this plug-in (default: the one beside vokhost)
+  --mode N       call vok_StrCheckType(N) before each call: 0 (the default)
+                 folds ASCII letters and respects double-byte characters,
+                 1 compares bytes exactly for one call, other values always
+  --lines        cut the first String argument given as @FILE or - into
+                 lines (LF or CR LF) and call the method once per line
+  --raw          write String results as raw Shift_JIS bytes
+  --hex          write String results in hexadecimal
+  --help         show this text
+  --version      show the version
+
+Arguments, read by the declared parameter type:
+  Integer   decimal, fitting 32 bits: 3, -1
+  String    TEXT    text in the terminal's encoding, converted to Shift_JIS
+            @FILE   the raw bytes of FILE (taken as Shift_JIS)
+            x:HEX   raw bytes in hexadecimal: x:955C is the Shift_JIS bytes
+                    of one kanji whose second byte is a backslash
+            -       the raw bytes of standard input
+            t:TEXT  TEXT itself, also when it starts with @, x: or t:, or
+                    is a lone -
+
+Output: one line per call: an Integer in decimal, a String converted to the
+terminal's encoding (--hex: hexadecimal; --raw: the bytes as they are, ended
+by the input line's own line end under --lines and by nothing otherwise).
+The status that vok_StrError reports goes to standard error, for example
+"status 0 StrNoError"; with --lines, each failing line and a summary.
+
+Exit status: 0 when every status was 0, 1 when a method reported a failure
+status, 2 for a usage error (unknown method, wrong number of arguments, bad
+integer or hex, unreadable file, plug-in not loadable, text that cannot be
+converted).
+
+Examples, with data.csv a Shift_JIS CSV file:
+  vokhost methods
+  vokhost --lines call vok_CountFields @data.csv ,
+      the number of fields on each line
+  vokhost --lines call vok_NthField @data.csv , 3
+      the third column, shown in the terminal's encoding
+  vokhost --lines --raw call vok_NthField @data.csv , 3 > column3.csv
+      the third column as a Shift_JIS file
+  vokhost --lines --raw call vok_ReplaceAll @data.csv Tokyo Osaka > new.csv
+      data.csv with every Tokyo replaced by Osaka, line ends kept
+  vokhost --lines call vok_Replace @data.csv , ";"
+      the first comma of each line replaced
+  vokhost call vok_CountFields x:955C5C41 x:5C
+      prints 2: the backslash byte inside the kanji is no separator
+)";
+}
+
+}  // namespace host
