@@ -36,6 +36,7 @@ int UsageError(const std::string& message) {
 }
 
 void Write(std::string_view bytes) {
+  if (bytes.empty()) return;  // its data() may be null
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 

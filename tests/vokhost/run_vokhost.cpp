@@ -165,6 +165,10 @@ Outcome RunVokhost(const std::vector<std::string>& args, std::string_view input,
   outcome.exitCode = Spawn(program, args, in, out, err, locale);
   outcome.out = ReadBack(out);
   outcome.err = ReadBack(err);
+#if defined(_WIN32)
+  // Standard error is in text mode there, with CR LF line ends.
+  std::erase(outcome.err, '\r');
+#endif
   return outcome;
 }
 
