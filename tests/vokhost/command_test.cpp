@@ -28,9 +28,10 @@ TEST(VokhostMethods, PrintsEachDeclarationAsReceived) {
 
 struct FormCase {
   std::string name;
-  std::vector<std::string> args;
-  std::string input;     // standard input
-  std::string expected;  // standard output
+  std::vector<std::string> args;  // "@FILE": a file holding fileBytes
+  std::string input;              // standard input
+  std::string expected;           // standard output
+  std::string fileBytes = {};
 };
 
 void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
@@ -39,7 +40,10 @@ class VokhostArgumentForm : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(VokhostArgumentForm, ReachesTheMethodAsBytes) {
   const FormCase& c = GetParam();
-  const Outcome run = RunVokhost(c.args, c.input);
+  std::vector<std::string> args = c.args;
+  for (std::string& arg : args)
+    if (arg == "@FILE") arg = "@" + ScratchFile("form.bin", c.fileBytes);
+  const Outcome run = RunVokhost(args, c.input);
   EXPECT_EQ(run.out, c.expected);
   EXPECT_EQ(run.err, "status 0 StrNoError\n");
   EXPECT_EQ(run.exitCode, 0);
@@ -61,10 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "41\n"},
         FormCase{"File",
-                 {"--hex", "call", "vok_NthField",
-                  "@" + ScratchFile("form.bin", kFileBytes), "x:5C", "2"},
+                 {"--hex", "call", "vok_NthField", "@FILE", "x:5C", "2"},
                  "",
-                 "410D0A\n"},
+                 "410D0A\n",
+                 kFileBytes},
         FormCase{
             "StandardInput", {"call", "CountFields", "-", ";"}, "p;q;r", "3\n"},
         FormCase{"LiteralText",
