@@ -31,19 +31,22 @@ bool ObtainOutputBuffer(OutputBuffer* out, uint32_t sourceLength,
   const uint64_t d = newLength - oldLength;
   uint64_t G = (firstOnly || d > 1024) ? d + 1 : 1024;
   G = G / d * d;
+  uint64_t capacity;
   for (;;) {
-    const uint64_t capacity = uint64_t{sourceLength} + G + 1;
+    // Never more room than the longest result the host can hold.
+    capacity = uint64_t{sourceLength} + G + 1;
+    if (capacity > kMaxCapacity) capacity = kMaxCapacity;
     out->data = static_cast<unsigned char*>(Allocate(capacity));
-    if (out->data != nullptr) {
-      out->capacity = capacity;
-      break;
-    }
+    if (out->data != nullptr) break;
     if (G < 2 * d) return false;
     G = G / 2 / d * d;
   }
+  out->capacity = capacity;
   out->growth = static_cast<uint32_t>(d);
   out->step = G;
-  out->perStep = G / d;
+  // Replacements that fit: K, or fewer when the room was cut at the limit.
+  const uint64_t fits = (capacity - 1 - sourceLength) / d;
+  out->perStep = fits < G / d ? fits : G / d;
   out->grows = true;
   return true;
 }

@@ -12,6 +12,10 @@ for preset in native win32; do
   echo "built build/$preset/bin/$( [ $preset = win32 ] && echo vokstr.dll || echo vokstr.so)"
 done
 
+# vokhost shows Shift_JIS in the terminal's encoding; without a locale,
+# assume a UTF-8 terminal.
+if [ -z "${LC_ALL:-}${LC_CTYPE:-}${LANG:-}" ]; then export LC_ALL=C.UTF-8; fi
+
 vokhost=build/native/bin/vokhost
 sample=samples/products.csv
 show() {

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "ops/output_buffer.h"
 #include "tests/support/fixture.h"
 #include "tests/support/naive_model.h"
 
@@ -265,6 +266,23 @@ TEST_F(ReplaceTest, FirstOnlyEndsWithTheCall) {
   EXPECT_EQ(gStrState.firstOnly, 0);
   EXPECT_EQ(host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
             "a;b;c");
+}
+
+}  // namespace
+
+namespace {
+
+// Room is never asked for past the longest string the host can hold
+// (2147483647 bytes, plus the byte that stays unwritten).
+TEST_F(ReplaceTest, NoRoomIsAskedForPastTheLongestHostString) {
+  OutputBuffer out;
+  scripted_heap::RefuseRequest(1, true);
+  EXPECT_FALSE(ObtainOutputBuffer(&out, 2147483000u, 1, 3, false));
+  const std::vector<size_t>& sizes = scripted_heap::RequestedSizes();
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes[0], 2147483648u);  // 2147483000 + 1024 + 1, cut
+  EXPECT_EQ(sizes[1], 2147483000u + 512 + 1);
+  for (size_t size : sizes) EXPECT_LE(size, 2147483648u);
 }
 
 }  // namespace
