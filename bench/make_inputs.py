@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Writes the benchmark inputs and their case list.
+
+Every input is written once per size as a Shift_JIS (CP932) file, cut on a
+line end so that no double-byte character is split. cases.tsv lists one row
+per input file and separator; the C++ suite and the Python peers both read
+it, so every route sees the same bytes.
+"""
+
+import argparse
+import os
+import random
+
+SIZES = {"64K": 64 << 10, "1M": 1 << 20, "4M": 4 << 20, "16M": 16 << 20,
+         "64M": 64 << 20}
+
+# The replacement used by every ReplaceAll and Replace case.
+NEW = b"##"
+
+# Double-byte characters whose trail byte is 0x5C or 0x5B:
+# 表 ソ 能 十 予 (trail 0x5C), ゼ ー (trail 0x5B).
+TRAIL_CHARS = [b"\x95\x5c", b"\x83\x5c", b"\x94\x5c", b"\x8f\x5c",
+               b"\x97\x5c", b"\x83\x5b", b"\x81\x5b"]
+
+# Double-byte characters whose trail byte is an ASCII letter:
+# ア (0x41), ヂ (0x61), ッ (0x62), Ｂ (0x61), ａ ｂ (0x81, 0x82 trails).
+LETTER_TRAIL_CHARS = [b"\x83\x41", b"\x83\x61", b"\x83\x62", b"\x82\x61",
+                      b"\x82\x81", b"\x82\x82"]
+
+WORDS = [b"alpha", b"beta", b"gamma", b"delta", b"omega", b"sigma", b"kappa",
+         b"lambda", b"theta", b"zeta"]
+
+
+def trail_text(rng, size):
+    """Runs of double-byte characters with trail 0x5C/0x5B, with a real
+    backslash or '[' now and then."""
+    out = bytearray()
+    column = 0
+    while len(out) < size:
+        roll = rng.random()
+        if roll < 0.03:
+            out += b"\\"
+        elif roll < 0.06:
+            out += b"["
+        else:
+            out += rng.choice(TRAIL_CHARS)
+        column += 1
+        if column == 40:
+            out += b"\r\n"
+            column = 0
+    return bytes(out)
+
+
+def csv_text(rng, size):
+    """Pure ASCII CSV: eight fields a row."""
+    out = bytearray()
+    while len(out) < size:
+        fields = []
+        for _ in range(8):
+            if rng.random() < 0.5:
+                fields.append(str(rng.randrange(1000000)).encode())
+            else:
+                fields.append(rng.choice(WORDS))
+        out += b",".join(fields) + b"\r\n"
+    return bytes(out)
+
+
+def mixed_text(rng, size):
+    """Japanese and ASCII mixed, with the folded separators in both cases,
+    some of them split by a double-byte character whose trail is a
+    letter."""
+    pieces = [b"ab", b"AB", b"aB", b"a-b", b"A-B", b",ab", b",AB",
+              b"A\x82\x61", b"a\x82\x61", b"A\x82\x81",
+              b"\x83\x61b", b"\x83\x41B", b"x", b"y", b"-", b","]
+    out = bytearray()
+    column = 0
+    while len(out) < size:
+        roll = rng.random()
+        if roll < 0.25:
+            out += rng.choice(pieces)
+        elif roll < 0.45:
+            out += rng.choice(LETTER_TRAIL_CHARS)
+        elif roll < 0.65:
+            out += rng.choice(TRAIL_CHARS)
+        else:
+            out += rng.choice(WORDS)
+        column += 1
+        if column == 24:
+            out += b"\r\n"
+            column = 0
+    return bytes(out)
+
+
+def every_text(_rng, size):
+    """A separator at every character."""
+    return b"," * size
+
+
+def cut(data, size):
+    """The first `size` bytes of data repeated, cut back to a line end when
+    the text has one near the end."""
+    while len(data) < size:
+        data = data * 2
+    head = data[:size]
+    end = head.rfind(b"\n", max(0, size - 65536))
+    return head if end < 0 else head[:end + 1]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--corpus", required=True,
+                        help="the real-text corpus in CP932")
+    parser.add_argument("--out", required=True, help="folder of the inputs")
+    parser.add_argument("--sizes", default="64K,1M,16M,64M")
+    args = parser.parse_args()
+    sizes = args.sizes.split(",")
+    os.makedirs(args.out, exist_ok=True)
+
+    with open(args.corpus, "rb") as f:
+        corpus = f.read()
+
+    biggest = max(SIZES[s] for s in sizes)
+    rng = random.Random(20240611)
+    # input name -> (bytes, [(separator label, separator bytes)])
+    inputs = {
+        "ja-man": (corpus, [
+            ("comma", b","), ("backslash", b"\\"), ("touten", b"\x81\x41"),
+            ("bar", b"|"), ("fb", b"fb"), ("bs-fi", b"\\fI")]),
+        "trail": (trail_text(rng, 1 << 20), [
+            ("backslash", b"\\"), ("bracket", b"[")]),
+        "csv": (csv_text(rng, 1 << 20), [
+            ("comma", b","), ("never", b"#")]),
+        "mixed": (mixed_text(rng, 1 << 20), [
+            ("ab", b"ab"), ("comma-ab", b",ab"), ("a-b", b"a-b"),
+            ("a-fullB", b"A\x82\x61")]),
+        "every": (every_text(rng, biggest), [("comma", b",")]),
+    }
+
+    rows = []
+    for name, (data, separators) in inputs.items():
+        for label in sizes:
+            path = os.path.join(args.out, f"{name}-{label}.sjis")
+            body = cut(data, SIZES[label])
+            if not os.path.exists(path) or os.path.getsize(path) != len(body):
+                with open(path + ".tmp", "wb") as f:
+                    f.write(body)
+                os.replace(path + ".tmp", path)
+            for sep_label, sep in separators:
+                rows.append("\t".join([name, label, str(len(body)), path,
+                                       sep_label, sep.hex(), NEW.hex()]))
+
+    with open(os.path.join(args.out, "cases.tsv"), "w") as f:
+        f.write("input\tsize\tbytes\tpath\tseparator\tsep_hex\tnew_hex\n")
+        f.write("\n".join(rows) + "\n")
+
+
+if __name__ == "__main__":
+    main()
