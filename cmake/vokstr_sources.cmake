@@ -9,6 +9,12 @@ set(VOK_CORE_SOURCES
   sjis/classify.cpp
   sjis/skip_table.cpp
   sjis/search.cpp
+  sjis/candidate_needle.cpp
+  sjis/find_scalar.cpp
+  sjis/find_sse2.cpp
+  sjis/find_avx2.cpp
+  sjis/cpu_features.cpp
+  sjis/search_kernel.cpp
   sjis/separator_scan.cpp
   ops/count_fields.cpp
   ops/nth_field.cpp
