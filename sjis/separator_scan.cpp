@@ -3,21 +3,31 @@
 #include <cstring>
 
 #include "plugin/heap.h"
-#include "sjis/search.h"
+#include "sjis/boundary_fast.h"
 #include "sjis/sjis_chars.h"
 #include "sjis/skip_table.h"
 
 namespace {
 
-// The leftmost candidate at or after scan->from, or n.
-uint32_t NextCandidate(const SeparatorScan* scan) {
+// The leftmost candidate at or after scan->from, or n. Starts that the
+// kernel filtered already are tried before it is asked again.
+uint32_t NextCandidate(SeparatorScan* scan) {
   const uint32_t from = scan->from;
-  const uint32_t left = scan->n - from;
-  const uint32_t found =
-      KindFolds(scan->kind)
-          ? SearchFolded(scan->text + from, scan->P, left, scan->L)
-          : SearchExact(scan->text + from, scan->P, left, scan->L);
-  return from + found;
+  const uint32_t base = scan->restBase;
+  for (uint32_t& bits = scan->rest.bits; bits != 0;) {
+    const uint32_t start = base + static_cast<uint32_t>(__builtin_ctz(bits));
+    bits &= bits - 1;
+    // Starts before `from` lie inside an accepted occurrence or behind the
+    // cursor.
+    if (start >= from && InnerBytesMatch(&scan->needle, scan->text, start)) {
+      return start;
+    }
+  }
+  const uint32_t known = base + scan->rest.span;
+  const uint32_t found = scan->find(&scan->needle, scan->text, scan->n,
+                                    from > known ? from : known, &scan->rest);
+  scan->restBase = found + 1;
+  return found;
 }
 
 // Kind SepFoldVerify: upper-cased copies of the candidate and the
@@ -33,7 +43,10 @@ bool Verified(const SeparatorScan* scan, uint32_t hit) {
 bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
                         const unsigned char* text, uint32_t n,
                         const unsigned char* P, uint32_t L, bool tableFilled) {
-  *scan = SeparatorScan{kind, text, n, P, L, 0, 0, nullptr, nullptr};
+  *scan = SeparatorScan{
+      kind, text,  n, P, L, 0, 0, nullptr, nullptr, {}, ActiveSearchFunction(),
+      0,    {0, 0}};
+  PrepareNeedle(&scan->needle, P, L, KindFolds(kind));
   if (kind == SepFoldVerify) {
     const size_t size = size_t{L} + 1;
     scan->patternUpper = static_cast<unsigned char*>(HeapAllocate(size));
@@ -65,8 +78,7 @@ bool NextOccurrence(SeparatorScan* scan, uint32_t* hit) {
       *hit = candidate;
       return true;
     }
-    scan->cursor =
-        AdvanceToBoundary(scan->text, scan->n, scan->cursor, candidate);
+    scan->cursor = StepToBoundary(scan->text, scan->cursor, candidate);
     if (scan->cursor == candidate) {
       if (scan->kind != SepFoldVerify || Verified(scan, candidate)) {
         scan->cursor = candidate + scan->L;

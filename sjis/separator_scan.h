@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "sjis/find_candidate.h"
 #include "sjis/sep_kind.h"
 
 struct SeparatorScan {
@@ -18,6 +19,13 @@ struct SeparatorScan {
   // upper-cased candidate.
   unsigned char* patternUpper;
   unsigned char* candidateUpper;
+  // The candidate search: the separator prepared for the kernels, and the
+  // kernel chosen when the scan started.
+  CandidateNeedle needle;
+  FindCandidateFn find;
+  // What the kernel learnt past its last match, at restBase = match + 1.
+  uint32_t restBase;
+  CandidateRest rest;
 };
 
 // Starts a scan over text[0, n) and fills SkipTable for the separator,
