@@ -312,6 +312,16 @@ int main(int argc, char** argv) {
   cases.push_back({"81 5C / 5C (all rejected)", &leadYen, "\x5C", 0});
   cases.push_back({"81x31 5C / 5C", &longRun, "\x5C", 0});
   cases.push_back({"aA / a (folded)", &letters, "a", 0});
+  // A separator every d bytes, between single-byte characters.
+  std::vector<std::string> spaced;
+  const size_t gaps[] = {2, 3, 5, 8, 13, 24, 40};
+  spaced.reserve(std::size(gaps));
+  for (size_t d : gaps) {
+    spaced.push_back(Repeat(std::string(d - 1, 'x') + ",", size));
+    const std::string every = "every " + std::to_string(d) + " / ";
+    cases.push_back({every + ", (kind 0)", &spaced.back(), ",", 0});
+    cases.push_back({every + "x, (kind 2)", &spaced.back(), "x,", 0});
+  }
 
   std::printf("%-28s %-15s %10s %10s %6s  %s\n", "case", "operation", "MB/s",
               "blind", "ratio", "result");
