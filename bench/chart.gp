@@ -46,5 +46,6 @@ set xtics rotate by 0 font ",10"
 set xtics (1, 4, 16, 64)
 set datafile separator whitespace
 plot dir . "/chart-growth.dat" skip 1 using 1:2 title "vok" lw 3 pt 7 lc rgb c1, \
-     '' skip 1 using 1:3 title "memchr" lw 2 pt 5 lc rgb c2
+     '' skip 1 using 1:3 title "memchr+memcpy" lw 2 pt 5 lc rgb c2, \
+     '' skip 1 using 1:4 title "host build of the result" lw 2 pt 9 dt 2 lc rgb "#9467bd"
 unset multiplot

@@ -6,10 +6,15 @@
 #include <string>
 
 #include "bench/host_args.h"
+#include "bench/host_build_benchmarks.h"
 #include "bench/memchr_route.h"
 
 namespace bench {
 namespace {
+
+// A few runs even of the largest size, so that one slow run does not make
+// the curve.
+constexpr double kMinTime = 0.3;
 
 void TimeLibraryGrowth(benchmark::State& state, const PluginMethods& m,
                        const std::string& source) {
@@ -48,6 +53,13 @@ void RegisterGrowthBenchmarks(const std::vector<int>& megabytes,
       if (source->empty()) source->assign(size, ',');
       return *source;
     };
+    // The host's copy of the result, twice the source: part of the
+    // library's figure that no kernel can remove.
+    auto result = std::make_shared<std::string>();
+    auto getResult = [result, size]() -> const std::string& {
+      if (result->empty()) result->assign(2 * size, ',');
+      return *result;
+    };
     const std::string stem =
         "growth/replaceall/" + std::to_string(mb) + "M/comma-to-2/";
     benchmark::RegisterBenchmark((stem + "vok").c_str(),
@@ -55,11 +67,23 @@ void RegisterGrowthBenchmarks(const std::vector<int>& megabytes,
                                    TimeLibraryGrowth(state, methods, get());
                                  })
         ->UseRealTime()
+        ->MinTime(kMinTime)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
         (stem + "memchr").c_str(),
         [get](benchmark::State& state) { TimeMemchrGrowth(state, get()); })
         ->UseRealTime()
+        ->MinTime(kMinTime)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        (stem + "host").c_str(),
+        [getResult](benchmark::State& state) {
+          TimeHostBuild(state, getResult());
+          // Per MB of source, as the others.
+          state.SetBytesProcessed(state.bytes_processed() / 2);
+        })
+        ->UseRealTime()
+        ->MinTime(kMinTime)
         ->Unit(benchmark::kMillisecond);
   }
 }

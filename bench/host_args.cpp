@@ -6,8 +6,10 @@ namespace bench {
 namespace {
 
 // What the host may hold before a reset: result strings (each kept twice,
-// as a string and in the call record) and call records.
-constexpr int64_t kHeldLimit = int64_t{1} << 30;
+// as a string and in the call record) and call records. Kept small, so
+// that results are freed and their memory reused, as a real host frees
+// them; a large result is freed after every call.
+constexpr int64_t kHeldLimit = int64_t{16} << 20;
 constexpr int64_t kCallLimit = 4096;
 
 }  // namespace

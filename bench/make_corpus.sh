@@ -7,6 +7,12 @@ set -eu
 out="$1"
 pages=$(dpkg -L manpages-ja | grep '/man/ja/.*\.gz$' | LC_ALL=C sort)
 [ -n "$pages" ] || { echo "make_corpus.sh: manpages-ja ships no pages" >&2; exit 1; }
+first=$(echo "$pages" | head -n 1)
+if [ ! -f "$first" ]; then
+  echo "make_corpus.sh: manpages-ja is installed but its pages are not on" \
+    "disk (is /usr/share/man excluded in /etc/dpkg/dpkg.cfg.d?)" >&2
+  exit 1
+fi
 mkdir -p "$(dirname "$out")"
 tmp="$out.tmp"
 for page in $pages; do zcat "$page"; done | iconv -c -f UTF-8 -t CP932 >"$tmp" || true

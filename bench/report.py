@@ -42,11 +42,15 @@ def load(results):
     with open(os.path.join(results, "vok_bench.json")) as f:
         bench = json.load(f)
     growth = []
+    floors = {}
     for b in bench["benchmarks"]:
         parts = b["name"].split("/")
         if b.get("run_type") == "aggregate" or len(parts) < 5:
             continue
         key = tuple(parts[:5])
+        if parts[0] == "hostbuild":
+            floors[(parts[1], parts[2])] = b["bytes_per_second"] / 1e6
+            continue
         if parts[0] == "growth":
             growth.append((parts[2], parts[4], b["real_time"],
                            b["bytes_per_second"] / 1e6))
@@ -75,7 +79,7 @@ def load(results):
         row["answer"] = theirs
         row["agrees"] = None if mine is None or theirs is None \
             else mine == theirs
-    return rows, growth
+    return rows, growth, floors
 
 
 def size_order(label):
@@ -100,10 +104,11 @@ def cell(rows, key, vok_rate):
     return text + mark
 
 
-def peer_table(rows, inputs, size, separators_of):
+def peer_table(rows, floors, inputs, size, separators_of):
     lines = ["| input | separator (kind) | operation | vok MB/s | " +
-             " | ".join(f"{r} MB/s (vok ratio)" for r in ROUTES[1:]) + " |",
-             "|" + "---|" * (4 + len(ROUTES) - 1)]
+             " | ".join(f"{r} MB/s (vok ratio)" for r in ROUTES[1:]) +
+             " | host build floor MB/s |",
+             "|" + "---|" * (5 + len(ROUTES) - 1)]
     for name in inputs:
         for sep in separators_of[name]:
             for op in OPS:
@@ -113,10 +118,15 @@ def peer_table(rows, inputs, size, separators_of):
                 rate = vok["mb_per_s"]
                 cells = [cell(rows, (op, name, size, sep, r), rate)
                          for r in ROUTES[1:]]
+                # Only the replacements hand back a result as long as the
+                # source, which the host must copy.
+                floor = floors.get((name, size)) \
+                    if op in ("replaceall", "replace") else None
                 lines.append(
                     f"| {name} | {SEP_SHOWN.get(sep, sep)} "
                     f"({SEP_KIND.get(sep, '?')}) | {OP_TITLES[op]} | "
-                    f"**{fmt_rate(rate)}** | " + " | ".join(cells) + " |")
+                    f"**{fmt_rate(rate)}** | " + " | ".join(cells) +
+                    f" | {fmt_rate(floor) if floor else ''} |")
     return lines
 
 
@@ -136,22 +146,38 @@ def size_table(rows, inputs, sizes, separators_of):
 
 
 def growth_table(growth):
+    """One row per source size; times per MB of source (MiB, 2^20 bytes)."""
     by_route = {}
     for size, route, ms, rate in growth:
         by_route.setdefault(route, []).append((int(size[:-1]), ms, rate))
-    lines = ["| route | source MB | ms | ms per MB of source | MB/s |",
-             "|---|---|---|---|---|"]
-    flat = {}
-    for route in sorted(by_route, key=lambda r: ROUTES.index(r)):
-        points = sorted(by_route[route])
-        per_mb = [ms / mb for mb, ms, _ in points]
-        flat[route] = max(per_mb) / min(per_mb)
-        for (mb, ms, rate), p in zip(points, per_mb):
-            lines.append(f"| {route} | {mb} | {ms:.2f} | {p:.3f} | "
-                         f"{rate:,.0f} |")
+    per_mb = {route: {mb: ms / mb for mb, ms, _ in points}
+              for route, points in by_route.items()}
+    sizes = sorted({mb for points in by_route.values() for mb, _, _ in points})
+    vok = per_mb.get("vok", {})
+    host = per_mb.get("host", {})
+    memchr = per_mb.get("memchr", {})
+    lines = ["| source MB | vok ms | vok ms/MB | vok less host build ms/MB | "
+             "host build of the result ms/MB | memchr+memcpy ms/MB |",
+             "|---|---|---|---|---|---|"]
+
+    def show(table, mb):
+        return f"{table[mb]:.2f}" if mb in table else "n/a"
+
+    for mb in sizes:
+        less = {mb: vok[mb] - host[mb]} if mb in vok and mb in host else {}
+        lines.append(f"| {mb} | {vok[mb] * mb:.1f} | {show(vok, mb)} | "
+                     f"{show(less, mb)} | {show(host, mb)} | "
+                     f"{show(memchr, mb)} |" if mb in vok else
+                     f"| {mb} | n/a | n/a | n/a | {show(host, mb)} | "
+                     f"{show(memchr, mb)} |")
     lines.append("")
+
+    def spread(table):
+        return max(table.values()) / min(table.values()) if table else 0
+
     lines.append("Largest over smallest time per MB: " + ", ".join(
-        f"{route} {value:.2f}" for route, value in flat.items()))
+        f"{name} {spread(table):.2f}" for name, table in
+        (("vok", vok), ("memchr", memchr), ("host build", host)) if table))
     return lines, by_route
 
 
@@ -208,16 +234,15 @@ def write_chart_data(results, rows, growth_by_route, size, separators_of):
     group_file(os.path.join(results, "chart-synthetic-count.dat"), groups)
 
     with open(os.path.join(results, "chart-growth.dat"), "w") as f:
-        f.write("mb " + " ".join(r for r in ROUTES if r in growth_by_route)
-                + "\n")
+        routes = ["vok", "memchr", "host"]
+        f.write("mb " + " ".join(routes) + "\n")
         sizes = sorted({mb for pts in growth_by_route.values()
                         for mb, _, _ in pts})
         for mb in sizes:
             values = []
-            for route in ROUTES:
-                if route not in growth_by_route:
-                    continue
-                match = [ms for m, ms, _ in growth_by_route[route] if m == mb]
+            for route in routes:
+                match = [ms for m, ms, _ in growth_by_route.get(route, [])
+                         if m == mb]
                 values.append(f"{match[0] / mb:.4f}" if match else "-")
             f.write(f"{mb} " + " ".join(values) + "\n")
     with open(os.path.join(results, "chart-title.txt"), "w") as f:
@@ -230,7 +255,7 @@ def main():
     parser.add_argument("--cases", required=True)
     args = parser.parse_args()
 
-    rows, growth = load(args.results)
+    rows, growth, floors = load(args.results)
     with open(args.cases) as f:
         cases = list(csv.DictReader(f, delimiter="\t"))
     inputs, separators_of, sizes = [], {}, []
@@ -255,13 +280,15 @@ def main():
     out.append("MB/s = 10^6 bytes of source per second. In brackets: vok's "
                "speed over the peer's (above 1: vok is faster). ≠: the "
                "peer's answer differs from the library's. n/a: the peer "
-               "cannot fold case, or did not run.")
+               "cannot fold case, or did not run. Host build floor: the stand-in "
+               "host's REALBuildString of a string as long as the source, "
+               "which every replacement result pays.")
     out.append("")
-    out += peer_table(rows, ["ja-man"], size, separators_of)
+    out += peer_table(rows, floors, ["ja-man"], size, separators_of)
     out.append("")
     out.append(f"## Synthetic worst cases, {size}")
     out.append("")
-    out += peer_table(rows, [i for i in inputs if i != "ja-man"], size,
+    out += peer_table(rows, floors, [i for i in inputs if i != "ja-man"], size,
                       separators_of)
     out.append("")
     out.append("## vok MB/s against source size")

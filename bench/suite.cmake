@@ -17,6 +17,8 @@ add_executable(vok_bench
   ${CMAKE_CURRENT_LIST_DIR}/answer_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/op_benchmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/growth_benchmarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_build_benchmarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/process_memory.cpp
 )
 target_include_directories(vok_bench PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(vok_bench PRIVATE

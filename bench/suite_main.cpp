@@ -19,11 +19,13 @@
 #include "bench/answer_check.h"
 #include "bench/case_list.h"
 #include "bench/growth_benchmarks.h"
+#include "bench/host_build_benchmarks.h"
 #include "bench/icu_route.h"
 #include "bench/memchr_route.h"
 #include "bench/op_benchmarks.h"
 #include "bench/plugin_route.h"
 #include "bench/plugin_session.h"
+#include "bench/process_memory.h"
 #include "bench/string_view_route.h"
 #include "host/plugin_loader.h"
 
@@ -81,6 +83,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 }
 
 int Run(int argc, char** argv) {
+  bench::KeepFreedMemory();
   benchmark::Initialize(&argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
@@ -110,6 +113,7 @@ int Run(int argc, char** argv) {
 
   bench::RegisterOpBenchmarks(cases, methods, peers, options.slowMaxBytes);
   bench::RegisterGrowthBenchmarks(options.growthMegabytes, methods);
+  bench::RegisterHostBuildBenchmarks(cases);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!agree) {
