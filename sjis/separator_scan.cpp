@@ -23,9 +23,12 @@ uint32_t NextCandidate(SeparatorScan* scan) {
       return start;
     }
   }
+  // Starts up to base + span are known; after the last match there is no
+  // span, and base lies past the end.
   const uint32_t known = base + scan->rest.span;
-  const uint32_t found = scan->find(&scan->needle, scan->text, scan->n,
-                                    from > known ? from : known, &scan->rest);
+  const uint32_t start = scan->rest.span != 0 && known > from ? known : from;
+  const uint32_t found =
+      scan->find(&scan->needle, scan->text, scan->n, start, &scan->rest);
   scan->restBase = found + 1;
   return found;
 }

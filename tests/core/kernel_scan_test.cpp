@@ -162,6 +162,27 @@ TEST_P(KernelScanTest, KeepsTheKernelChosenAtItsStart) {
   EXPECT_EQ(ActiveSearchKernel(), SearchKernelScalar);
 }
 
+TEST_P(KernelScanTest, YieldsNothingMoreAfterTheEnd) {
+  ASSERT_TRUE(SelectSearchKernel(GetParam().id));
+  const std::string source = "a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a";
+  for (const std::string sep : {",", "a,"}) {
+    // Exact size, so that a search past the end is caught.
+    auto block = std::make_unique<unsigned char[]>(source.size());
+    std::memcpy(block.get(), source.data(), source.size());
+    const auto L = static_cast<uint32_t>(sep.size());
+    SeparatorScan scan;
+    ASSERT_TRUE(StartSeparatorScan(
+        &scan, ClassifySeparator(Bytes(sep), L, 0), block.get(),
+        static_cast<uint32_t>(source.size()), Bytes(sep), L, false));
+    uint32_t hit;
+    int hits = 0;
+    while (NextOccurrence(&scan, &hit)) ++hits;
+    EXPECT_EQ(hits, 22);
+    EXPECT_FALSE(NextOccurrence(&scan, &hit));
+    EXPECT_FALSE(NextOccurrence(&scan, &hit));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelScanTest,
                          ::testing::Values(Kernel{SearchKernelScalar, "Scalar"},
                                            Kernel{SearchKernelSse2, "Sse2"},
