@@ -44,6 +44,7 @@ set ylabel "ms per MB of source"
 set yrange [0:*]
 set xtics rotate by 0 font ",10"
 set xtics (1, 4, 16, 64)
+set xrange [0.8:80]
 set datafile separator whitespace
 plot dir . "/chart-growth.dat" skip 1 using 1:2 title "vok" lw 3 pt 7 lc rgb c1, \
      '' skip 1 using 1:3 title "memchr+memcpy" lw 2 pt 5 lc rgb c2, \

@@ -12,9 +12,10 @@
 namespace bench {
 namespace {
 
-// A few runs even of the largest size, so that one slow run does not make
-// the curve.
-constexpr double kMinTime = 0.3;
+// Each figure is the median of three runs of at least kMinTime, so that
+// one slow run does not make the curve.
+constexpr double kMinTime = 0.2;
+constexpr int kRuns = 3;
 
 void TimeLibraryGrowth(benchmark::State& state, const PluginMethods& m,
                        const std::string& source) {
@@ -68,12 +69,16 @@ void RegisterGrowthBenchmarks(const std::vector<int>& megabytes,
                                  })
         ->UseRealTime()
         ->MinTime(kMinTime)
+        ->Repetitions(kRuns)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
         (stem + "memchr").c_str(),
         [get](benchmark::State& state) { TimeMemchrGrowth(state, get()); })
         ->UseRealTime()
         ->MinTime(kMinTime)
+        ->Repetitions(kRuns)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
         (stem + "host").c_str(),
@@ -84,6 +89,8 @@ void RegisterGrowthBenchmarks(const std::vector<int>& megabytes,
         })
         ->UseRealTime()
         ->MinTime(kMinTime)
+        ->Repetitions(kRuns)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
   }
 }

@@ -7,8 +7,8 @@
 namespace bench {
 
 void KeepFreedMemory() {
+  mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
 }  // namespace bench

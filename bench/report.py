@@ -45,7 +45,11 @@ def load(results):
     floors = {}
     for b in bench["benchmarks"]:
         parts = b["name"].split("/")
-        if b.get("run_type") == "aggregate" or len(parts) < 5:
+        if len(parts) < 5:
+            continue
+        # Repeated benchmarks are read by their median.
+        if b.get("run_type") == "aggregate" and \
+                b.get("aggregate_name") != "median":
             continue
         key = tuple(parts[:5])
         if parts[0] == "hostbuild":
