@@ -66,6 +66,15 @@ VOK_AVX2 uint32_t FindByte(const CandidateNeedle* needle,
   return Miss(n, rest);
 }
 
+// Bit k set where the start at + k passes the first- and the last-byte
+// test; reads text[at, at + L + 31).
+VOK_AVX2 inline uint32_t Block(const unsigned char* text, uint32_t at,
+                               uint32_t L, __m256i firstOr, __m256i first,
+                               __m256i lastOr, __m256i last) {
+  return Passing(text, at, firstOr, first) &
+         Passing(text, at + L - 1, lastOr, last);
+}
+
 // Starts whose first and last bytes pass; the lowest that matches whole.
 VOK_AVX2 uint32_t FindLonger(const CandidateNeedle* needle,
                              const unsigned char* text, uint32_t n,
@@ -80,8 +89,7 @@ VOK_AVX2 uint32_t FindLonger(const CandidateNeedle* needle,
   uint32_t at = from;
   // A block tests 32 starts; its last-byte load ends at at + L + 31 <= n.
   while (at <= lastStart && lastStart - at >= kWidth - 1) {
-    uint32_t bits = Passing(text, at, firstOr, first) &
-                    Passing(text, at + L - 1, lastOr, last);
+    uint32_t bits = Block(text, at, L, firstOr, first, lastOr, last);
     for (; bits != 0; bits &= bits - 1) {
       const uint32_t start = at + static_cast<uint32_t>(__builtin_ctz(bits));
       if (InnerBytesMatch(needle, text, start)) {
@@ -94,9 +102,8 @@ VOK_AVX2 uint32_t FindLonger(const CandidateNeedle* needle,
   if (lastStart >= kWidth - 1) {
     // The last 32 starts, shifted so that only those from `at` on count.
     const uint32_t base = lastStart - (kWidth - 1);
-    uint32_t bits = (Passing(text, base, firstOr, first) &
-                     Passing(text, base + L - 1, lastOr, last)) >>
-                    (at - base);
+    uint32_t bits =
+        Block(text, base, L, firstOr, first, lastOr, last) >> (at - base);
     for (; bits != 0; bits &= bits - 1) {
       const uint32_t start = at + static_cast<uint32_t>(__builtin_ctz(bits));
       if (InnerBytesMatch(needle, text, start)) {

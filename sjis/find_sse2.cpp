@@ -62,6 +62,15 @@ VOK_SSE2 uint32_t FindByte(const CandidateNeedle* needle,
   return Miss(n, rest);
 }
 
+// Bit k set where the start at + k passes the first- and the last-byte
+// test; reads text[at, at + L + 15).
+VOK_SSE2 inline uint32_t Block(const unsigned char* text, uint32_t at,
+                               uint32_t L, __m128i firstOr, __m128i first,
+                               __m128i lastOr, __m128i last) {
+  return Passing(text, at, firstOr, first) &
+         Passing(text, at + L - 1, lastOr, last);
+}
+
 // Starts whose first and last bytes pass; the lowest that matches whole.
 VOK_SSE2 uint32_t FindLonger(const CandidateNeedle* needle,
                              const unsigned char* text, uint32_t n,
@@ -74,10 +83,23 @@ VOK_SSE2 uint32_t FindLonger(const CandidateNeedle* needle,
   const __m128i lastOr = _mm_set1_epi8(static_cast<char>(needle->lastOr));
   const __m128i last = _mm_set1_epi8(static_cast<char>(needle->lastValue));
   uint32_t at = from;
+  // Two blocks of 16 starts at a time, so that dense matches are handed
+  // out 32 at a time; the last-byte loads end at at + L + 31 <= n.
+  while (at <= lastStart && lastStart - at >= 2 * kWidth - 1) {
+    uint32_t bits =
+        Block(text, at, L, firstOr, first, lastOr, last) |
+        (Block(text, at + kWidth, L, firstOr, first, lastOr, last) << kWidth);
+    for (; bits != 0; bits &= bits - 1) {
+      const uint32_t start = at + static_cast<uint32_t>(__builtin_ctz(bits));
+      if (InnerBytesMatch(needle, text, start)) {
+        return TakeLowest(at, bits, at + 2 * kWidth - 1, rest);
+      }
+    }
+    at += 2 * kWidth;
+  }
   // A block tests 16 starts; its last-byte load ends at at + L + 15 <= n.
   while (at <= lastStart && lastStart - at >= kWidth - 1) {
-    uint32_t bits = Passing(text, at, firstOr, first) &
-                    Passing(text, at + L - 1, lastOr, last);
+    uint32_t bits = Block(text, at, L, firstOr, first, lastOr, last);
     for (; bits != 0; bits &= bits - 1) {
       const uint32_t start = at + static_cast<uint32_t>(__builtin_ctz(bits));
       if (InnerBytesMatch(needle, text, start)) {
@@ -90,9 +112,8 @@ VOK_SSE2 uint32_t FindLonger(const CandidateNeedle* needle,
   if (lastStart >= kWidth - 1) {
     // The last 16 starts, shifted so that only those from `at` on count.
     const uint32_t base = lastStart - (kWidth - 1);
-    uint32_t bits = (Passing(text, base, firstOr, first) &
-                     Passing(text, base + L - 1, lastOr, last)) >>
-                    (at - base);
+    uint32_t bits =
+        Block(text, base, L, firstOr, first, lastOr, last) >> (at - base);
     for (; bits != 0; bits &= bits - 1) {
       const uint32_t start = at + static_cast<uint32_t>(__builtin_ctz(bits));
       if (InnerBytesMatch(needle, text, start)) {
