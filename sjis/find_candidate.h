@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "sjis/sjis_chars.h"
+
 // What the kernels need of a separator, prepared once per scan. A text
 // byte b passes the first-byte test when (b | firstOr) == firstValue, and
 // likewise for the last byte: the OR is 0x20 for a folded letter, which
@@ -32,8 +34,8 @@ inline bool InnerBytesMatch(const CandidateNeedle* needle,
     const unsigned char p = P[k];
     const unsigned char t = text[at + k];
     if (t == p) continue;
-    const bool letter = (p >= 0x41 && p <= 0x5A) || (p >= 0x61 && p <= 0x7A);
-    if (!needle->folded || !letter || (t | 0x20) != (p | 0x20)) return false;
+    if (!needle->folded || !IsAsciiLetter(p) || (t | 0x20) != (p | 0x20))
+      return false;
   }
   return true;
 }

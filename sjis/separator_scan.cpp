@@ -23,8 +23,8 @@ uint32_t NextCandidate(SeparatorScan* scan) {
       return start;
     }
   }
-  // Starts up to base + span are known; after the last match there is no
-  // span, and base lies past the end.
+  // The starts in [base, base + span) are known. A kernel that learnt
+  // nothing leaves no span, and base may then lie past the end.
   const uint32_t known = base + scan->rest.span;
   const uint32_t start = scan->rest.span != 0 && known > from ? known : from;
   const uint32_t found =

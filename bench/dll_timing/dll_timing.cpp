@@ -3,6 +3,7 @@
 // loops of memchr (or memmem) that do the same job blind to Shift_JIS.
 //
 //   dll_timing [--plugin PATH] [--reps N] [--filter TEXT] [CORPUS]
+//   build/win32/wine-run.sh build/win32/bin/dll_timing.exe ... (the DLL)
 //
 // Prints one line per case: MB/s of the plug-in, MB/s of the blind loop,
 // and a digest of the plug-in's result, so that two builds can be compared
