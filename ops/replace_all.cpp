@@ -3,7 +3,7 @@
 #include "ops/output_buffer.h"
 #include "plugin/host_services.h"
 #include "plugin/methods.h"
-#include "sjis/search.h"
+#include "sjis/find_candidate.h"
 #include "sjis/separator_scan.h"
 #include "sjis/skip_table.h"
 
@@ -106,7 +106,10 @@ extern "C" VOK_CDECL HostString vok_ReplaceAll(HostString sourceString,
       // An exact old string that occurs nowhere costs one search and no
       // heap request.
       BuildSkipTable(oldString);
-      occurs = SearchExact(text, P, n, L) != n;
+      CandidateNeedle needle;
+      PrepareNeedle(&needle, P, L, false);
+      CandidateRest rest;
+      occurs = ActiveSearchFunction()(&needle, text, n, 0, &rest) != n;
     }
     result = occurs
                  ? ReplaceThroughBuffer(kind, text, n, P, L, with, withLength)
