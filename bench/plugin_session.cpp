@@ -39,6 +39,7 @@ bool StartPlugin(const std::string& path, PluginMethods* methods,
                  std::string* error) {
   static host::LoadedPlugin plugin;
   host::ResetHost();
+  host::KeepBuildBytes(false);
   if (!host::LoadPlugin(path, &plugin, error)) return false;
   plugin.main(host::HostResolver());
 

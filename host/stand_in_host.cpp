@@ -31,6 +31,10 @@ struct HostState {
 
 // The resolver and the entries take no context, so the stand-in keeps one
 // host for the whole process.
+// Whether a build's bytes are copied into its call record; survives
+// ResetHost.
+bool gKeepBuildBytes = true;
+
 HostState& State() {
   static HostState state;
   return state;
@@ -38,7 +42,7 @@ HostState& State() {
 
 HostString NewString(const unsigned char* bytes, size_t count) {
   auto owned = std::make_unique<OwnedString>();
-  owned->block = std::make_unique<unsigned char[]>(count + 1);
+  owned->block = std::make_unique_for_overwrite<unsigned char[]>(count + 1);
   owned->block[0] = 0;
   if (count > 0) std::memcpy(owned->block.get() + 1, bytes, count);
   owned->record.buffer = owned->block.get();
@@ -99,7 +103,7 @@ static VOK_CDECL HostString StandInBuildString(const unsigned char* bytes,
   // A negative count, or bytes missing for a positive one, builds nothing.
   const bool valid = count >= 0 && (bytes != nullptr || count == 0);
   const size_t size = valid ? static_cast<size_t>(count) : 0;
-  if (valid && size > 0)
+  if (valid && size > 0 && gKeepBuildBytes)
     call.bytes.assign(reinterpret_cast<const char*>(bytes), size);
   HostString result = nullptr;
   if (valid) {
@@ -110,7 +114,8 @@ static VOK_CDECL HostString StandInBuildString(const unsigned char* bytes,
       case BuildMode::ReturnNull:
         break;
       case BuildMode::WrongLength: {
-        std::string longer = call.bytes + '?';
+        std::string longer(reinterpret_cast<const char*>(bytes), size);
+        longer += '?';
         result =
             NewString(reinterpret_cast<const unsigned char*>(longer.data()),
                       longer.size());
@@ -159,6 +164,8 @@ void ResetHost() {
 }
 
 EntryResolver HostResolver() { return &StandInResolve; }
+
+void KeepBuildBytes(bool keep) { gKeepBuildBytes = keep; }
 
 void HideEntry(std::string_view name) { State().hidden.emplace(name); }
 

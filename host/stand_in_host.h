@@ -59,4 +59,9 @@ int LiveStringCount();
 enum class BuildMode { Normal, ReturnNull, WrongLength };
 void SetBuildMode(BuildMode mode);
 
+// Whether REALBuildString copies the bytes it is given into its call
+// record (the default). Benchmarks turn it off, so that a build costs one
+// copy, as in a real host. Survives ResetHost.
+void KeepBuildBytes(bool keep);
+
 }  // namespace host
