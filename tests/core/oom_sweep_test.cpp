@@ -1,0 +1,307 @@
+// The out-of-memory sweep of every text operation: vok_CountFields and
+// vok_NthField over separators of every kind, and all four operations with
+// a separator of the verified kind under every mode (replace_test.cpp
+// sweeps the replacement's buffer paths in mode 0).
+//
+// For N = 1, 2, 3, ... the Nth heap request is refused, once and from then
+// on. A refused call reports -108 with the failure result (count 0, the
+// empty field, a null replacement), releases every block and matches every
+// lock; a call that succeeds gives exactly the unrestricted result. The
+// sweep goes on past the first success until the call no longer reaches
+// the refused request, so a refusal that a retry absorbs does not end it
+// early.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/fixture.h"
+
+namespace {
+
+enum class Op { Count, Nth, ReplaceAll, Replace };
+
+const char* Name(Op op) {
+  switch (op) {
+    case Op::Count: return "vok_CountFields";
+    case Op::Nth: return "vok_NthField";
+    case Op::ReplaceAll: return "vok_ReplaceAll";
+    case Op::Replace: return "vok_Replace";
+  }
+  return "?";
+}
+
+struct Outcome {
+  int32_t count = 0;
+  bool isNull = false;
+  std::string text;
+  int32_t status = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const Outcome& o) {
+  return "status " + std::to_string(o.status) + ", count " +
+         std::to_string(o.count) + ", " +
+         (o.isNull ? std::string("null") : Show(o.text));
+}
+
+// Every value of vok_StrCheckType's argument that matters: the stored
+// modes 0, 1 (one-shot), 2 and -1 (sticky), and 65536 and 65537, whose low
+// 16 bits select 0 and 1.
+const int32_t kModes[] = {0, 1, 2, -1, 65536, 65537};
+
+int16_t Stored(int32_t mode) {
+  return static_cast<int16_t>(static_cast<uint16_t>(mode & 0xFFFF));
+}
+
+// What a sweep saw: the refused calls of each variant, and the requests of
+// the unrestricted call.
+struct SweepResult {
+  int refusedOnce = 0;
+  int refusedFromThenOn = 0;
+  int requests = 0;
+};
+
+class OomSweepTest : public LibraryTest {
+ protected:
+  static Outcome Call(Op op, const Text& source, const Text& sep,
+                      const Text& with, int32_t field) {
+    Outcome o;
+    HostString result = nullptr;
+    switch (op) {
+      case Op::Count:
+        o.count = vok_CountFields(S(source), S(sep));
+        break;
+      case Op::Nth:
+        result = vok_NthField(S(source), S(sep), field);
+        break;
+      case Op::ReplaceAll:
+        result = vok_ReplaceAll(S(source), S(sep), S(with));
+        break;
+      case Op::Replace:
+        result = vok_Replace(S(source), S(sep), S(with));
+        break;
+    }
+    if (op != Op::Count) {
+      o.isNull = result == nullptr;
+      o.text = host::StringText(result);
+    }
+    o.status = vok_StrError();
+    return o;
+  }
+
+  static Outcome Failure(Op op) {
+    Outcome o;
+    o.status = StrErrNoMemory;
+    o.isNull = op == Op::ReplaceAll || op == Op::Replace;
+    return o;
+  }
+
+  // Runs the sweep for one call; failures are reported with `where`.
+  static SweepResult Sweep(Op op, int32_t mode, const Text& source,
+                           const Text& sep, const Text& with, int32_t field) {
+    const std::string where = std::string(Name(op)) + " mode " +
+                              std::to_string(mode) + " source " +
+                              Show(source.bytes) + " / " + Show(sep.bytes) +
+                              " -> " + Show(with.bytes) + " field " +
+                              std::to_string(field);
+    const int16_t after = Stored(mode) == 1 ? 0 : Stored(mode);
+    SweepResult result;
+
+    scripted_heap::Reset();
+    vok_StrCheckType(mode);
+    const Outcome want = Call(op, source, sep, with, field);
+    result.requests = scripted_heap::RequestCount();
+    EXPECT_NE(want.status, StrErrNoMemory) << where;
+    EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << where;
+    EXPECT_EQ(gStrState.checkType, after) << where;
+
+    for (bool fromThenOn : {false, true}) {
+      int& refused = fromThenOn ? result.refusedFromThenOn : result.refusedOnce;
+      // A retry adds requests, but never more than a few dozen.
+      const int limit = 2 * result.requests + 40;
+      for (int n = 1;; ++n) {
+        if (n > limit) {
+          ADD_FAILURE() << where << ": request " << n << " still reached";
+          break;
+        }
+        scripted_heap::Reset();
+        scripted_heap::RefuseRequest(n, fromThenOn);
+        vok_StrCheckType(mode);
+        const Outcome got = Call(op, source, sep, with, field);
+        const bool reached = scripted_heap::RequestCount() >= n;
+        const std::string at = where + (fromThenOn ? ", from then on" : ", once") +
+                               " from request " + std::to_string(n);
+        EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << at;
+        EXPECT_TRUE(host::AllLocksMatched()) << at;
+        EXPECT_EQ(gStrState.checkType, after) << at;
+        EXPECT_EQ(gStrState.firstOnly, 0) << at;
+        if (got.status == StrErrNoMemory) {
+          ++refused;
+          EXPECT_EQ(Describe(got), Describe(Failure(op))) << at;
+          EXPECT_TRUE(reached) << at << ": -108 with nothing refused";
+        } else {
+          EXPECT_EQ(Describe(got), Describe(want)) << at;
+        }
+        host::ResetHost();
+        if (!reached) {
+          // Nothing was refused: the call ran as it did unrestricted.
+          EXPECT_NE(got.status, StrErrNoMemory) << at;
+          break;
+        }
+      }
+    }
+    scripted_heap::Reset();
+    return result;
+  }
+};
+
+// Separators of every kind; only the verified kind (in mode 0) asks the
+// heap for anything when counting or cutting fields: its two working
+// buffers, each refusal of which fails the call.
+TEST_F(OomSweepTest, CountAndNthFieldEverySeparatorKind) {
+  const struct {
+    Text source, sep;
+    bool verifiedInModeZero;
+  } cases[] = {
+      {T("a,b,,c,"), T(","), false},                        // plain
+      {H("61 5C 62 95 5C 63 5C"), H("5C"), false},          // exact
+      {T("x,ab,AB,aB"), T(",ab"), false},                   // fold inner
+      {T("1AB2ab3aB"), T("ab"), false},                     // fold letters
+      {T("xa-bA-BxA-b"), T("a-b"), false},                  // fold lead
+      {H("31 61 83 61 32 41 83 41"), H("61 83 41"), true},  // letter trail
+      {H("61 82 61 2C 41 82 61 2C 61 82 41 2C 41 82 61"), H("41 82 61"), true},
+      {H("31 58 82 61 32 58 82 41 33 58 82 61 34"), H("78 82 61"), true},
+      {H("78 82"), H("78 82 61"), true},  // longer than the source
+  };
+  for (const auto& c : cases) {
+    for (int32_t mode : kModes) {
+      const int want = c.verifiedInModeZero && Stored(mode) == 0 ? 2 : 0;
+      SweepResult r = Sweep(Op::Count, mode, c.source, c.sep, T(""), 0);
+      EXPECT_EQ(r.requests, want) << Show(c.sep.bytes) << " mode " << mode;
+      EXPECT_EQ(r.refusedOnce, want) << Show(c.sep.bytes) << " mode " << mode;
+      EXPECT_EQ(r.refusedFromThenOn, want)
+          << Show(c.sep.bytes) << " mode " << mode;
+      // The first field, a middle and the last one, and one past the end.
+      vok_StrCheckType(mode);
+      const int32_t count = vok_CountFields(S(c.source), S(c.sep));
+      host::ResetHost();
+      for (int32_t field : {1, 2, count, count + 1}) {
+        r = Sweep(Op::Nth, mode, c.source, c.sep, T(""), field);
+        EXPECT_EQ(r.refusedOnce, want) << Show(c.sep.bytes) << " #" << field;
+        EXPECT_EQ(r.refusedFromThenOn, want)
+            << Show(c.sep.bytes) << " #" << field;
+      }
+    }
+  }
+}
+
+// The argument checks come before any heap request: nothing to refuse.
+TEST_F(OomSweepTest, ArgumentFailuresAskNothing) {
+  const Text verified = H("41 82 61");
+  for (int32_t mode : kModes) {
+    const struct {
+      Op op;
+      Text source, sep;
+      int32_t field;
+    } cases[] = {
+        {Op::Count, Null(), verified, 0},
+        {Op::Count, T("x"), Null(), 0},
+        {Op::Nth, T("x"), verified, 0},
+        {Op::Nth, T("x"), verified, -1},
+        {Op::Nth, T(""), verified, 1},
+        {Op::Nth, T("x"), T(""), 1},
+        {Op::ReplaceAll, Null(), verified, 0},
+        {Op::Replace, T("x"), Null(), 0},
+    };
+    for (const auto& c : cases) {
+      const SweepResult r = Sweep(c.op, mode, c.source, c.sep, T("#"), c.field);
+      EXPECT_EQ(r.requests, 0) << Name(c.op) << " mode " << mode;
+      EXPECT_EQ(r.refusedOnce + r.refusedFromThenOn, 0) << Name(c.op);
+    }
+  }
+}
+
+// All four operations with a separator of the verified kind, under every
+// mode: in mode 0 it is verified (two working buffers, and for the
+// replacement the output buffer first); in the other modes it is an exact
+// separator on character boundaries, whose replacement needs the output
+// buffer only, and none when it occurs nowhere.
+TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
+  const Text sep = H("41 82 61");
+  const Text sources[] = {
+      // Folded hits at 0, 4 and 12 (8 fails the verification); exact hits
+      // at 4 and 12.
+      H("61 82 61 2C 41 82 61 2C 61 82 41 2C 41 82 61"),
+      // A folded hit only: exact modes find nothing.
+      H("31 61 82 61 32"),
+      // Hits only inside double-byte characters, and a rejected candidate.
+      H("81 41 82 61 95 41 82 41"),
+      // Eight hits, to make the output buffer grow.
+      H("41 82 61 2C 61 82 61 2C 41 82 61 2C 61 82 61 2C 41 82 61 2C 61 82 "
+        "61 2C 41 82 61 2C 61 82 61"),
+  };
+  const Text withs[] = {
+      T(""),                           // shorter: one buffer, never grows
+      T("###"),                        // as long: the same
+      T("+"),                          // shorter by two
+      Text{false, std::string(300, '=')},   // d = 297: K = 3, grows
+      Text{false, std::string(1100, '%')},  // d > 1024: K = 1, no retry
+  };
+  for (int32_t mode : kModes) {
+    const bool verified = Stored(mode) == 0;
+    for (const Text& source : sources) {
+      for (Op op : {Op::Count, Op::Nth}) {
+        const SweepResult r = Sweep(op, mode, source, sep, T(""), 2);
+        EXPECT_EQ(r.refusedFromThenOn, verified ? 2 : 0)
+            << Name(op) << " mode " << mode << " " << Show(source.bytes);
+      }
+      for (const Text& with : withs) {
+        for (Op op : {Op::ReplaceAll, Op::Replace}) {
+          const SweepResult r = Sweep(op, mode, source, sep, with, 0);
+          // Refusing every request fails the call whenever it asks at all;
+          // with the verified kind it always does, as an exact separator
+          // that occurs nowhere never does.
+          EXPECT_EQ(r.refusedFromThenOn > 0, r.requests > 0) << Name(op);
+          if (verified) {
+            EXPECT_GE(r.requests, 3) << Name(op) << " " << Show(source.bytes);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Mode 1 is used up by a call that runs out of memory, and the sticky
+// modes stay.
+TEST_F(OomSweepTest, ModeRuleHoldsOnTheFailurePath) {
+  const Text source = H("61 82 61 2C 41 82 61");
+  const Text sep = H("41 82 61");
+  for (Op op : {Op::Count, Op::Nth, Op::ReplaceAll, Op::Replace}) {
+    for (int32_t mode : {1, 2, -1, 65537}) {
+      scripted_heap::Reset();
+      scripted_heap::RefuseRequest(1, true);
+      vok_StrCheckType(mode);
+      const Outcome got = Call(op, source, sep, T("=="), 1);
+      // The exact modes ask for nothing but the replacement's buffer.
+      const bool asks = op == Op::ReplaceAll || op == Op::Replace;
+      EXPECT_EQ(got.status, asks ? StrErrNoMemory : 0) << Name(op) << mode;
+      EXPECT_EQ(gStrState.checkType, Stored(mode) == 1 ? 0 : Stored(mode))
+          << Name(op) << " mode " << mode;
+      EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
+    }
+    // Mode 0 after mode 1 was used up: the verified kind, refused.
+    scripted_heap::Reset();
+    scripted_heap::RefuseRequest(1, true);
+    vok_StrCheckType(1);
+    Call(op, T(""), sep, T("=="), 1);  // uses mode 1 up, asks nothing
+    EXPECT_EQ(gStrState.checkType, 0);
+    const Outcome got = Call(op, source, sep, T("=="), 1);
+    EXPECT_EQ(Describe(got), Describe(Failure(op))) << Name(op);
+    EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
+    host::ResetHost();
+  }
+  scripted_heap::Reset();
+}
+
+}  // namespace
