@@ -81,5 +81,19 @@ INSTANTIATE_TEST_SUITE_P(
         MethodCase{"vok_Replace", {"a,b,c", ",", "=="}, {}, "a==b,c", 0},
         MethodCase{"vok_Replace", {"abc", std::nullopt, "x"}, {}, "abc", 8}));
 
+// Thousands of replacements grow the output buffer several times on the
+// plug-in's own heap (the Windows heap, under wine).
+TEST_F(PluginTest, ReplacementGrowsOnThePluginsOwnHeap) {
+  StartPlugin();
+  const std::string source(5000, ',');
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) expected += "=\x95\x5C";
+  HostString result =
+      CallString("vok_ReplaceAll", {Str(source), Str(","), Str("=\x95\x5C")});
+  EXPECT_EQ(host::StringText(result), expected);
+  EXPECT_EQ(CallInteger("vok_StrError"), 0);
+  EXPECT_TRUE(host::AllLocksMatched());
+}
+
 }  // namespace
 }  // namespace boundary
