@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/argument_bytes.h"
+
 namespace bench {
 namespace {
 
@@ -12,25 +14,6 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   std::istringstream stream(line);
   while (std::getline(stream, part, '\t')) parts.push_back(part);
   return parts;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool FromHex(const std::string& hex, std::string* bytes) {
-  if (hex.size() % 2 != 0) return false;
-  bytes->clear();
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexDigit(hex[i]);
-    const int low = HexDigit(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes->push_back(static_cast<char>(high * 16 + low));
-  }
-  return true;
 }
 
 }  // namespace
@@ -50,8 +33,8 @@ bool ReadCases(const std::string& path, std::vector<BenchCase>* cases,
     if (line.empty()) continue;
     const std::vector<std::string> parts = SplitTabs(line);
     BenchCase c;
-    if (parts.size() != 7 || !FromHex(parts[5], &c.sep) ||
-        !FromHex(parts[6], &c.with) || c.sep.empty()) {
+    if (parts.size() != 7 || !host::DecodeHex(parts[5], &c.sep) ||
+        !host::DecodeHex(parts[6], &c.with) || c.sep.empty()) {
       *error = path + ":" + std::to_string(lineNumber) + ": malformed row";
       return false;
     }

@@ -31,6 +31,7 @@
 #include "plugin/str_state.h"
 #include "tests/support/naive_model.h"
 #include "tests/support/scripted_heap.h"
+#include "tests/support/text_ops.h"
 
 // The search kernels (sjis/find_candidate.h) and the fast boundary step
 // (sjis/boundary_fast.h), when the library has them: the targets then run
@@ -52,8 +53,7 @@ namespace fuzz {
 
 // Mode values handed to vok_StrCheckType: 0, the one-shot 1, the sticky 2
 // and -1, and values whose low 16 bits select 0, 1, 2 and -32768.
-inline constexpr int32_t kModes[8] = {0,     1,      2,      -1,
-                                      65536, 65537, 131074, 32768};
+inline constexpr int32_t kModes[8] = {0, 1, 2, -1, 65536, 65537, 131074, 32768};
 
 struct Input {
   int32_t mode = 0;  // the argument of vok_StrCheckType
@@ -137,8 +137,8 @@ inline const Input*& Current() {
   std::abort();
 }
 
-#define FUZZ_CHECK(cond, detail)                            \
-  do {                                                      \
+#define FUZZ_CHECK(cond, detail)                                  \
+  do {                                                            \
     if (!(cond)) ::fuzz::Fail(__FILE__, __LINE__, #cond, detail); \
   } while (0)
 
@@ -154,9 +154,14 @@ inline HostString EmptyRecord(int which) {
   static HostStringRecord records[3];
   HostStringRecord& r = records[which];
   switch (which) {
-    case 0: r = HostStringRecord{0xDEADBEEF, nullptr, 0xDEADBEEF, 7}; break;
-    case 1: r = HostStringRecord{0xDEADBEEF, block, 0xDEADBEEF, -1}; break;
-    default: r = HostStringRecord{0xDEADBEEF, block, 0xDEADBEEF, INT32_MIN};
+    case 0:
+      r = HostStringRecord{0xDEADBEEF, nullptr, 0xDEADBEEF, 7};
+      break;
+    case 1:
+      r = HostStringRecord{0xDEADBEEF, block, 0xDEADBEEF, -1};
+      break;
+    default:
+      r = HostStringRecord{0xDEADBEEF, block, 0xDEADBEEF, INT32_MIN};
   }
   return &r;
 }
@@ -202,8 +207,7 @@ inline const std::vector<int>& Kernels() {
       list.push_back(k.kernel);
       names += std::string(names.empty() ? "" : ", ") + k.name;
     }
-    std::fprintf(stderr, "fuzz: search kernels compared: %s\n",
-                 names.c_str());
+    std::fprintf(stderr, "fuzz: search kernels compared: %s\n", names.c_str());
 #else
     list.push_back(-1);
     std::fprintf(stderr, "fuzz: the library has no kernel choice\n");
@@ -229,61 +233,20 @@ inline void UseFastestKernel() {
 }
 
 // The outcome of one text operation.
-enum class Op { Count, Nth, ReplaceAll, Replace };
-
-inline const char* OpName(Op op) {
-  switch (op) {
-    case Op::Count: return "vok_CountFields";
-    case Op::Nth: return "vok_NthField";
-    case Op::ReplaceAll: return "vok_ReplaceAll";
-    case Op::Replace: return "vok_Replace";
-  }
-  return "?";
-}
-
-struct Outcome {
-  int32_t count = 0;        // Count
-  bool isNull = false;      // the string operations: null handle
-  std::string text;         // the string operations: its text
-  int32_t status = 0;
-};
-
-inline bool operator==(const Outcome& a, const Outcome& b) {
-  return a.count == b.count && a.isNull == b.isNull && a.text == b.text &&
-         a.status == b.status;
-}
+using text_ops::Op;
+using text_ops::OpName;
+using text_ops::Outcome;
 
 inline std::string Describe(const Outcome& o, Op op) {
-  std::string s = std::string(OpName(op)) + ": status " +
-                  std::to_string(o.status);
+  std::string s =
+      std::string(OpName(op)) + ": status " + std::to_string(o.status);
   if (op == Op::Count) return s + ", count " + std::to_string(o.count);
   return s + ", result " + (o.isNull ? std::string("null") : Hex(o.text));
 }
 
 // Calls one operation and reads vok_StrError after it.
 inline Outcome Call(Op op, const Handles& h, int32_t fieldNumber) {
-  Outcome o;
-  HostString result = nullptr;
-  switch (op) {
-    case Op::Count:
-      o.count = vok_CountFields(h.source, h.separator);
-      break;
-    case Op::Nth:
-      result = vok_NthField(h.source, h.separator, fieldNumber);
-      break;
-    case Op::ReplaceAll:
-      result = vok_ReplaceAll(h.source, h.separator, h.with);
-      break;
-    case Op::Replace:
-      result = vok_Replace(h.source, h.separator, h.with);
-      break;
-  }
-  if (op != Op::Count) {
-    o.isNull = result == nullptr;
-    o.text = host::StringText(result);
-  }
-  o.status = vok_StrError();
-  return o;
+  return text_ops::CallOp(op, h.source, h.separator, h.with, fieldNumber);
 }
 
 // The model's fields of the current input, computed once per mode. The
@@ -403,15 +366,13 @@ inline Outcome OutOfMemory(Op op) {
 // every lock matched and no block of the library left live.
 inline void CheckAfterCall(Op op, int16_t modeBefore) {
   FUZZ_CHECK(gStrState.checkType == ModeAfter(modeBefore),
-             std::string(OpName(op)) + ": mode " +
-                 std::to_string(modeBefore) + " became " +
-                 std::to_string(gStrState.checkType));
+             std::string(OpName(op)) + ": mode " + std::to_string(modeBefore) +
+                 " became " + std::to_string(gStrState.checkType));
   FUZZ_CHECK(gStrState.firstOnly == 0, OpName(op));
   FUZZ_CHECK(host::AllLocksMatched(), OpName(op));
   FUZZ_CHECK(scripted_heap::LiveBlocks() == 0,
              std::string(OpName(op)) + ": " +
-                 std::to_string(scripted_heap::LiveBlocks()) +
-                 " blocks live");
+                 std::to_string(scripted_heap::LiveBlocks()) + " blocks live");
 }
 
 }  // namespace fuzz

@@ -16,28 +16,14 @@
 #include <vector>
 
 #include "tests/support/fixture.h"
+#include "tests/support/text_ops.h"
 
 namespace {
 
-enum class Op { Count, Nth, ReplaceAll, Replace };
+using text_ops::Op;
+using text_ops::Outcome;
 
-const char* Name(Op op) {
-  switch (op) {
-    case Op::Count: return "vok_CountFields";
-    case Op::Nth: return "vok_NthField";
-    case Op::ReplaceAll: return "vok_ReplaceAll";
-    case Op::Replace: return "vok_Replace";
-  }
-  return "?";
-}
-
-struct Outcome {
-  int32_t count = 0;
-  bool isNull = false;
-  std::string text;
-  int32_t status = 0;
-  bool operator==(const Outcome&) const = default;
-};
+const char* Name(Op op) { return text_ops::OpName(op); }
 
 std::string Describe(const Outcome& o) {
   return "status " + std::to_string(o.status) + ", count " +
@@ -66,28 +52,7 @@ class OomSweepTest : public LibraryTest {
  protected:
   static Outcome Call(Op op, const Text& source, const Text& sep,
                       const Text& with, int32_t field) {
-    Outcome o;
-    HostString result = nullptr;
-    switch (op) {
-      case Op::Count:
-        o.count = vok_CountFields(S(source), S(sep));
-        break;
-      case Op::Nth:
-        result = vok_NthField(S(source), S(sep), field);
-        break;
-      case Op::ReplaceAll:
-        result = vok_ReplaceAll(S(source), S(sep), S(with));
-        break;
-      case Op::Replace:
-        result = vok_Replace(S(source), S(sep), S(with));
-        break;
-    }
-    if (op != Op::Count) {
-      o.isNull = result == nullptr;
-      o.text = host::StringText(result);
-    }
-    o.status = vok_StrError();
-    return o;
+    return text_ops::CallOp(op, S(source), S(sep), S(with), field);
   }
 
   static Outcome Failure(Op op) {
@@ -100,11 +65,10 @@ class OomSweepTest : public LibraryTest {
   // Runs the sweep for one call; failures are reported with `where`.
   static SweepResult Sweep(Op op, int32_t mode, const Text& source,
                            const Text& sep, const Text& with, int32_t field) {
-    const std::string where = std::string(Name(op)) + " mode " +
-                              std::to_string(mode) + " source " +
-                              Show(source.bytes) + " / " + Show(sep.bytes) +
-                              " -> " + Show(with.bytes) + " field " +
-                              std::to_string(field);
+    const std::string where =
+        std::string(Name(op)) + " mode " + std::to_string(mode) + " source " +
+        Show(source.bytes) + " / " + Show(sep.bytes) + " -> " +
+        Show(with.bytes) + " field " + std::to_string(field);
     const int16_t after = Stored(mode) == 1 ? 0 : Stored(mode);
     SweepResult result;
 
@@ -130,7 +94,8 @@ class OomSweepTest : public LibraryTest {
         vok_StrCheckType(mode);
         const Outcome got = Call(op, source, sep, with, field);
         const bool reached = scripted_heap::RequestCount() >= n;
-        const std::string at = where + (fromThenOn ? ", from then on" : ", once") +
+        const std::string at = where +
+                               (fromThenOn ? ", from then on" : ", once") +
                                " from request " + std::to_string(n);
         EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << at;
         EXPECT_TRUE(host::AllLocksMatched()) << at;
@@ -205,14 +170,10 @@ TEST_F(OomSweepTest, ArgumentFailuresAskNothing) {
       Text source, sep;
       int32_t field;
     } cases[] = {
-        {Op::Count, Null(), verified, 0},
-        {Op::Count, T("x"), Null(), 0},
-        {Op::Nth, T("x"), verified, 0},
-        {Op::Nth, T("x"), verified, -1},
-        {Op::Nth, T(""), verified, 1},
-        {Op::Nth, T("x"), T(""), 1},
-        {Op::ReplaceAll, Null(), verified, 0},
-        {Op::Replace, T("x"), Null(), 0},
+        {Op::Count, Null(), verified, 0},      {Op::Count, T("x"), Null(), 0},
+        {Op::Nth, T("x"), verified, 0},        {Op::Nth, T("x"), verified, -1},
+        {Op::Nth, T(""), verified, 1},         {Op::Nth, T("x"), T(""), 1},
+        {Op::ReplaceAll, Null(), verified, 0}, {Op::Replace, T("x"), Null(), 0},
     };
     for (const auto& c : cases) {
       const SweepResult r = Sweep(c.op, mode, c.source, c.sep, T("#"), c.field);
@@ -242,9 +203,9 @@ TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
         "61 2C 41 82 61 2C 61 82 61"),
   };
   const Text withs[] = {
-      T(""),                           // shorter: one buffer, never grows
-      T("###"),                        // as long: the same
-      T("+"),                          // shorter by two
+      T(""),                                // shorter: one buffer, never grows
+      T("###"),                             // as long: the same
+      T("+"),                               // shorter by two
       Text{false, std::string(300, '=')},   // d = 297: K = 3, grows
       Text{false, std::string(1100, '%')},  // d > 1024: K = 1, no retry
   };
