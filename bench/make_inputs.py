@@ -179,8 +179,11 @@ def main():
     }
     # Runs of lead bytes before each candidate: after an even run it is a
     # hit, after an odd one the trail byte of a character.
+    # Each ends after a whole unit, so that no lead byte stands alone there.
+    units = {"kanji5c": 2, "kanji": 2}
     for run in (8, 64, 255, 512):
         inputs[f"lead{run}"] = (repeat(b"\x81" * run + b"\\", biggest), yen)
+        units[f"lead{run}"] = run + 1
     inputs["seplen"] = (seplen_text(rng, 1 << 20), [
         (f"len{n}-m{mode}", LONG_SEP[:n], mode)
         for n in (1, 2, 4, 16, 64) for mode in (0, 1)])
@@ -190,6 +193,8 @@ def main():
         for label in sizes:
             path = os.path.join(args.out, f"{name}-{label}.sjis")
             body = cut(data, SIZES[label])
+            unit = units.get(name, 1)
+            body = body[:len(body) // unit * unit]
             if not os.path.exists(path) or os.path.getsize(path) != len(body):
                 with open(path + ".tmp", "wb") as f:
                     f.write(body)

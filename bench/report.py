@@ -312,10 +312,11 @@ def dll_section(builds, notes):
 def target_table(rows, copies, builds, sizes):
     """The inputs on which the scan engine is judged, by ratio to memcpy."""
     wine = "win32" if "win32" in builds else None
-    lines = ["| input, separator | operation | " + " | ".join(
-        f"{s} / memcpy" for s in sizes) + (" | win32 DLL / memcpy" if wine
-                                           else "") + " |",
-             "|" + "---|" * (2 + len(sizes) + (1 if wine else 0))]
+    heads = [f"{s} / memcpy" for s in sizes]
+    if wine:
+        heads += [f"win32 DLL {s} / memcpy" for s in sizes]
+    lines = ["| input, separator | operation | " + " | ".join(heads) + " |",
+             "|" + "---|" * (2 + len(heads))]
     for name, sep in TARGET_CASES:
         for op in ("count", "nth", "replaceall"):
             cells = []
@@ -323,10 +324,9 @@ def target_table(rows, copies, builds, sizes):
                 r = rows.get((op, name, size, sep, "vok"))
                 cells.append(limit(r["mb_per_s"] if r else None,
                                    copies.get((name, size))))
-            if wine:
-                got = [v for k, v in builds[wine].items()
-                       if k[:3] == ("case", op, name) and k[4] == sep]
-                cells.append(limit(got[-1][0], got[-1][1]) if got else "n/a")
+            for size in sizes if wine else []:
+                got = builds[wine].get(("case", op, name, size, sep))
+                cells.append(limit(got[0], got[1]) if got else "n/a")
             lines.append(f"| {name} {shown(sep)} | {OP_TITLES[op]} | " +
                          " | ".join(cells) + " |")
     return lines
