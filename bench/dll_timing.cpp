@@ -22,7 +22,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -251,15 +250,6 @@ void RunProbes(size_t n, const std::string& size, double minTime) {
   });
 }
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> list;
-  std::istringstream stream(text);
-  std::string item;
-  while (std::getline(stream, item, ','))
-    if (!item.empty()) list.push_back(item);
-  return list;
-}
-
 bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -269,7 +259,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     if (name == "--cases" && !value.empty()) {
       options->cases = value;
     } else if (name == "--sizes" && !value.empty()) {
-      options->sizes = SplitCommas(value);
+      options->sizes = bench::SplitList(value);
     } else if (name == "--plugin" && !value.empty()) {
       options->plugin = value;
     } else if (name == "--min-time" && !value.empty()) {

@@ -73,6 +73,15 @@ bool ReadCases(const std::string& path, std::vector<BenchCase>* cases,
   return true;
 }
 
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> list;
+  std::istringstream stream(text);
+  std::string item;
+  while (std::getline(stream, item, ','))
+    if (!item.empty()) list.push_back(item);
+  return list;
+}
+
 bool CaseFolds(const BenchCase& c) {
   if (c.mode != 0) return false;
   const std::string& sep = c.sep;

@@ -28,6 +28,9 @@ struct BenchCase {
 bool ReadCases(const std::string& path, std::vector<BenchCase>* cases,
                std::string* error);
 
+// The non-empty items of a comma-separated list.
+std::vector<std::string> SplitList(const std::string& text);
+
 // True when the library matches the separator's letters in either case:
 // mode 0 and a single-byte ASCII letter in the separator.
 bool CaseFolds(const BenchCase& c);

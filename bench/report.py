@@ -195,6 +195,15 @@ def peer_table(rows, floors, copies, inputs, size, separators_of):
     return lines
 
 
+def rate_cell(rows, copies, key):
+    """MB/s of a row, with its ratio to the copy limit of its input."""
+    r = rows.get(key)
+    if r is None:
+        return "n/a"
+    return (f"{fmt_rate(r['mb_per_s'])} "
+            f"({limit(r['mb_per_s'], copies.get((key[1], key[2])))})")
+
+
 def size_table(rows, copies, inputs, sizes, separators_of):
     lines = ["| input | separator | operation | " +
              " | ".join(f"{s} MB/s (/ memcpy)" for s in sizes) + " |",
@@ -202,12 +211,8 @@ def size_table(rows, copies, inputs, sizes, separators_of):
     for name in inputs:
         for sep in separators_of[name]:
             for op in OPS:
-                cells = []
-                for size in sizes:
-                    r = rows.get((op, name, size, sep, "vok"))
-                    cells.append("n/a" if r is None else
-                                 f"{fmt_rate(r['mb_per_s'])} "
-                                 f"({limit(r['mb_per_s'], copies.get((name, size)))})")
+                cells = [rate_cell(rows, copies, (op, name, size, sep, "vok"))
+                         for size in sizes]
                 lines.append(f"| {name} | {shown(sep)} | "
                              f"{OP_TITLES[op]} | " + " | ".join(cells) + " |")
     return lines
@@ -222,11 +227,8 @@ def kernel_table(rows, copies, inputs, sizes, separators_of):
         for name in inputs:
             for sep in separators_of[name]:
                 for op in ("count", "nth", "replaceall"):
-                    cells = []
-                    for k in KERNELS:
-                        r = rows.get((op, name, size, sep, k))
-                        cells.append("n/a" if r is None else
-                                     f"{fmt_rate(r['mb_per_s'])} ({limit(r['mb_per_s'], copies.get((name, size)))})")
+                    cells = [rate_cell(rows, copies, (op, name, size, sep, k))
+                             for k in KERNELS]
                     if all(c == "n/a" for c in cells):
                         continue
                     lines.append(f"| {name} | {size} | {shown(sep)} | "

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,15 +38,6 @@ bool Flag(std::string_view arg, std::string_view name, std::string* value) {
   return true;
 }
 
-std::vector<std::string> ParseList(const std::string& text) {
-  std::vector<std::string> list;
-  std::istringstream stream(text);
-  std::string item;
-  while (std::getline(stream, item, ','))
-    if (!item.empty()) list.push_back(item);
-  return list;
-}
-
 bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     std::string value;
@@ -62,10 +52,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->slowMaxBytes = std::stoull(value);
     } else if (Flag(arg, "--growth-mb", &value)) {
       options->growthMegabytes.clear();
-      for (const std::string& mb : ParseList(value))
+      for (const std::string& mb : bench::SplitList(value))
         options->growthMegabytes.push_back(std::stoi(mb));
     } else if (Flag(arg, "--kernel-sizes", &value)) {
-      options->kernelSizes = ParseList(value);
+      options->kernelSizes = bench::SplitList(value);
     } else {
       std::fprintf(stderr, "vok_bench: unknown argument '%s'\n", argv[i]);
       return false;
