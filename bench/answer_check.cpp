@@ -1,11 +1,8 @@
-#include "bench/answer_check.h"
-
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
-#include "bench/crc32.h"
-#include "bench/input_cache.h"
+#include "bench/suite.h"
 
 namespace bench {
 namespace {
@@ -19,18 +16,21 @@ struct Answers {
   std::string replace;
 };
 
-std::string Digest(const std::string& bytes) {
+std::string Digest(std::string_view bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%08x:%zu", Crc32(bytes), bytes.size());
   return text;
 }
 
-Answers Ask(TextRoute* route, const BenchCase& c, int64_t number) {
+// The last field is the one the route itself counts last, so that every
+// route searches the whole source for it.
+Answers Ask(TextRoute* route, const BenchCase& c) {
   const std::string& text = InputBytes(c.path);
-  const bool folded = SeparatorFolds(c.sep);
+  const bool folded = CaseFolds(c);
   Answers a;
-  a.count = std::to_string(route->CountFields(text, c.sep, folded));
-  a.nth = Digest(route->NthField(text, c.sep, number, folded));
+  const int64_t count = route->CountFields(text, c.sep, folded);
+  a.count = std::to_string(count);
+  a.nth = Digest(route->NthField(text, c.sep, count, folded));
   a.replaceAll = Digest(route->Replace(text, c.sep, c.with, false, folded));
   a.replace = Digest(route->Replace(text, c.sep, c.with, true, folded));
   return a;
@@ -39,17 +39,14 @@ Answers Ask(TextRoute* route, const BenchCase& c, int64_t number) {
 }  // namespace
 
 bool CheckAnswers(std::vector<BenchCase>* cases, TextRoute* library,
-                  const std::vector<std::unique_ptr<TextRoute>>& peers,
-                  const CheckOptions& options) {
+                  const Peers& peers, const CheckOptions& options) {
   std::ofstream out(options.outPath);
   if (!out) throw std::runtime_error("cannot write " + options.outPath);
   out << "input,size,separator,route,correct,op,answer,library,agrees\n";
   bool allAgree = true;
   for (BenchCase& c : *cases) {
-    // The library's count names the last field, which every route is
-    // asked for: the whole source is searched.
-    c.fields = library->CountFields(InputBytes(c.path), c.sep, true);
-    const Answers ours = Ask(library, c, c.fields);
+    c.fields = library->CountFields(InputBytes(c.path), c.sep, CaseFolds(c));
+    const Answers ours = Ask(library, c);
     for (const auto& [op, answer] :
          {std::pair{"count", &ours.count}, std::pair{"nth", &ours.nth},
           std::pair{"replaceall", &ours.replaceAll},
@@ -60,8 +57,8 @@ bool CheckAnswers(std::vector<BenchCase>* cases, TextRoute* library,
     }
     for (const auto& peer : peers) {
       if (peer->Slow() && c.bytes > options.slowMaxBytes) continue;
-      if (!peer->Folds() && SeparatorFolds(c.sep)) continue;
-      const Answers theirs = Ask(peer.get(), c, c.fields);
+      if (!peer->Folds() && CaseFolds(c)) continue;
+      const Answers theirs = Ask(peer.get(), c);
       const std::pair<const char*, const std::string*> rows[] = {
           {"count", &theirs.count},
           {"nth", &theirs.nth},

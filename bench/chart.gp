@@ -7,7 +7,7 @@ set terminal pngcairo size 1800,1250 font "DejaVu Sans,11" noenhanced
 set output dir . "/chart.png"
 set datafile missing "-"
 set datafile separator "\t"
-set multiplot layout 2,2 title "vokstr against peers (MB/s of source, log scale; higher is better)" font ",15"
+set multiplot layout 2,2 title "vokstr against peers: each job as a fraction of memcpy of the same bytes (log scale; 1 = the copy limit)" font ",15"
 
 set style data histograms
 set style histogram clustered gap 1
@@ -15,10 +15,10 @@ set style fill solid 0.9 border -1
 set boxwidth 0.9
 set logscale y
 set grid ytics
-set ylabel "MB/s"
+set ylabel "fraction of memcpy"
 set key top left horizontal font ",10" width -2
 set xtics rotate by -25 font ",10"
-set yrange [10:300000]
+set yrange [0.0001:3]
 
 # The library in a strong colour, blind peers in greys and blues, correct
 # peers in greens.

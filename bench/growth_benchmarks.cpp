@@ -1,13 +1,9 @@
-#include "bench/growth_benchmarks.h"
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
-#include "bench/host_args.h"
-#include "bench/host_build_benchmarks.h"
-#include "bench/memchr_route.h"
+#include "bench/suite.h"
 
 namespace bench {
 namespace {
@@ -17,81 +13,61 @@ namespace {
 constexpr double kMinTime = 0.2;
 constexpr int kRuns = 3;
 
-void TimeLibraryGrowth(benchmark::State& state, const PluginMethods& m,
-                       const std::string& source) {
-  const std::string sep = ",";
-  const std::string with = ",,";
-  HostArgs args({source, sep, with});
-  for (auto _ : state) {
-    HostString result = m.replaceAll(args[0], args[1], args[2]);
-    if (args.Note(result == nullptr ? 0 : result->length)) {
-      state.PauseTiming();
-      args.Relieve();
-      state.ResumeTiming();
-    }
-  }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(source.size()));
-}
-
-void TimeMemchrGrowth(benchmark::State& state, const std::string& source) {
-  const std::unique_ptr<TextRoute> route = MakeMemchrRoute();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(route->Replace(source, ",", ",,", false, false));
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(source.size()));
+template <typename Fn>
+void Register(const std::string& name, size_t size, Fn run) {
+  benchmark::RegisterBenchmark(
+      name.c_str(),
+      [size, run](benchmark::State& state) {
+        for (auto _ : state) run();
+        state.SetBytesProcessed(state.iterations() *
+                                static_cast<int64_t>(size));
+      })
+      ->UseRealTime()
+      ->MinTime(kMinTime)
+      ->Repetitions(kRuns)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
 void RegisterGrowthBenchmarks(const std::vector<int>& megabytes,
                               const PluginMethods& methods) {
+  static const std::unique_ptr<TextRoute> memchr = MakeMemchrRoute();
   for (const int mb : megabytes) {
+    const size_t size = static_cast<size_t>(mb) << 20;
     // Made on first use, and kept for the rest of the run.
     auto source = std::make_shared<std::string>();
-    const size_t size = static_cast<size_t>(mb) << 20;
-    auto get = [source, size]() -> const std::string& {
-      if (source->empty()) source->assign(size, ',');
-      return *source;
-    };
-    // The host's copy of the result, twice the source: part of the
-    // library's figure that no kernel can remove.
-    auto result = std::make_shared<std::string>();
-    auto getResult = [result, size]() -> const std::string& {
-      if (result->empty()) result->assign(2 * size, ',');
-      return *result;
+    auto args = std::make_shared<std::unique_ptr<HeldArgs>>();
+    auto get = [source, args, size]() -> const JobArgs& {
+      if (source->empty()) {
+        source->assign(size, ',');
+        *args = std::make_unique<HeldArgs>(*source, ",", ",,");
+      }
+      return ***args;
     };
     const std::string stem =
         "growth/replaceall/" + std::to_string(mb) + "M/comma-to-2/";
-    benchmark::RegisterBenchmark((stem + "vok").c_str(),
-                                 [&methods, get](benchmark::State& state) {
-                                   TimeLibraryGrowth(state, methods, get());
-                                 })
-        ->UseRealTime()
-        ->MinTime(kMinTime)
-        ->Repetitions(kRuns)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        (stem + "memchr").c_str(),
-        [get](benchmark::State& state) { TimeMemchrGrowth(state, get()); })
-        ->UseRealTime()
-        ->MinTime(kMinTime)
-        ->Repetitions(kRuns)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        (stem + "host").c_str(),
-        [getResult](benchmark::State& state) {
-          TimeHostBuild(state, getResult());
-          // Per MB of source, as the others.
-          state.SetBytesProcessed(state.bytes_processed() / 2);
-        })
-        ->UseRealTime()
-        ->MinTime(kMinTime)
-        ->Repetitions(kRuns)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
+    const PluginMethods* m = &methods;
+    Register(stem + "vok", size, [m, get] {
+      benchmark::DoNotOptimize(RunLibrary(*m, Op::ReplaceAll, get()));
+    });
+    Register(stem + "memchr", size, [source, get] {
+      get();
+      HostString out =
+          BuildString(memchr->Replace(*source, ",", ",,", false, false));
+      benchmark::DoNotOptimize(out);
+      ReleaseString(out);
+    });
+    // The host's build of the result, twice the source: part of every
+    // route's figure that no kernel can remove. Per MB of source.
+    auto result = std::make_shared<std::string>();
+    Register(stem + "host", size, [result, size] {
+      if (result->empty()) result->assign(2 * size, ',');
+      HostString out = BuildString(*result);
+      benchmark::DoNotOptimize(out);
+      ReleaseString(out);
+    });
   }
 }
 

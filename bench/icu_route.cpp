@@ -1,11 +1,10 @@
-#include "bench/icu_route.h"
-
 #include <unicode/ucnv.h>
 
 #include <climits>
 #include <stdexcept>
 
 #include "bench/field_loops.h"
+#include "bench/routes.h"
 
 namespace bench {
 namespace {
@@ -64,20 +63,22 @@ class IcuRoute final : public TextRoute {
     return CountFieldsWith(t.View(), s.View(), U16Find);
   }
 
-  std::string NthField(std::string_view text, std::string_view sep,
-                       int64_t number, bool folded) override {
+  std::string_view NthField(std::string_view text, std::string_view sep,
+                            int64_t number, bool folded) override {
     const U16Text t = ToUtf16(text);
     U16Text s = ToUtf16(sep);
     if (!folded)
-      return FromUtf16(NthFieldWith(t.View(), s.View(), number, U16Find));
+      return field_ =
+                 FromUtf16(NthFieldWith(t.View(), s.View(), number, U16Find));
     const U16Text searched = FoldedCopy(t);
     FoldAscii(s.data.get(), s.size);
     const U16View field =
         NthFieldWith(searched.View(), s.View(), number, U16Find);
     if (field.data() == nullptr) return {};
     // The same offsets in the unfolded text.
-    return FromUtf16(t.View().substr(
-        static_cast<size_t>(field.data() - searched.data.get()), field.size()));
+    return field_ = FromUtf16(t.View().substr(
+               static_cast<size_t>(field.data() - searched.data.get()),
+               field.size()));
   }
 
   std::string Replace(std::string_view text, std::string_view sep,
@@ -124,6 +125,7 @@ class IcuRoute final : public TextRoute {
   }
 
   UConverter* converter_ = nullptr;
+  std::string field_;
 };
 
 }  // namespace

@@ -2,9 +2,10 @@
 """Writes the benchmark inputs and their case list.
 
 Every input is written once per size as a Shift_JIS (CP932) file, cut on a
-line end so that no double-byte character is split. cases.tsv lists one row
-per input file and separator; the C++ suite and the Python peers both read
-it, so every route sees the same bytes.
+line end where it has one, so that no double-byte character is split.
+cases.tsv lists one row per input file, separator and comparison mode; the
+C++ suite, dll_timing and the Python peers all read it, so every route sees
+the same bytes.
 """
 
 import argparse
@@ -12,7 +13,7 @@ import os
 import random
 
 SIZES = {"64K": 64 << 10, "1M": 1 << 20, "4M": 4 << 20, "16M": 16 << 20,
-         "64M": 64 << 20}
+         "32M": 32 << 20, "64M": 64 << 20}
 
 # The replacement used by every ReplaceAll and Replace case.
 NEW = b"##"
@@ -96,6 +97,40 @@ def every_text(_rng, size):
     return b"," * size
 
 
+def repeat(unit, size):
+    return unit * (size // len(unit) + 1)
+
+
+# Kanji whose trail byte is no ASCII character: 漢 字 日 本 語 文 書
+KANJI = [b"\x8a\xbf", b"\x8e\x9a", b"\x93\xfa", b"\x96\x7b", b"\x8c\xea",
+         b"\x95\xb6", b"\x8f\x91"]
+
+# The longest separator of the length cases; shorter ones are its prefixes.
+# Its letters occur in no word of WORDS.
+LONG_SEP = (b"qxjwvyfcur" * 7)[:64]
+
+
+def kanji_text(rng, size):
+    """Double-byte characters only, none with an ASCII trail byte."""
+    return b"".join(rng.choice(KANJI) for _ in range(size // 2 + 1))
+
+
+def seplen_text(rng, size):
+    """Words and kanji, with LONG_SEP every hundred bytes or so: half of
+    them as it is, half in random case."""
+    out = bytearray()
+    while len(out) < size:
+        for _ in range(rng.randrange(8, 16)):
+            out += rng.choice(WORDS + TRAIL_CHARS) + b" "
+        if rng.random() < 0.5:
+            out += LONG_SEP
+        else:
+            out += bytes(c ^ 0x20 if rng.random() < 0.5 else c
+                         for c in LONG_SEP)
+        out += b"\r\n"
+    return bytes(out)
+
+
 def cut(data, size):
     """The first `size` bytes of data repeated, cut back to a line end when
     the text has one near the end."""
@@ -121,36 +156,57 @@ def main():
 
     biggest = max(SIZES[s] for s in sizes)
     rng = random.Random(20240611)
-    # input name -> (bytes, [(separator label, separator bytes)])
+    # input name -> (bytes, [(separator label, separator bytes, mode)])
+    yen = [("backslash", b"\\", 0)]
     inputs = {
         "ja-man": (corpus, [
-            ("comma", b","), ("backslash", b"\\"), ("touten", b"\x81\x41"),
-            ("bar", b"|"), ("fb", b"fb"), ("bs-fi", b"\\fI")]),
+            ("comma", b",", 0), ("lf", b"\n", 0), ("backslash", b"\\", 0),
+            ("touten", b"\x81\x41", 0), ("bar", b"|", 0), ("fb", b"fb", 0),
+            ("bs-fi", b"\\fI", 0)]),
         "trail": (trail_text(rng, 1 << 20), [
-            ("backslash", b"\\"), ("bracket", b"[")]),
+            ("backslash", b"\\", 0), ("bracket", b"[", 0)]),
         "csv": (csv_text(rng, 1 << 20), [
-            ("comma", b","), ("never", b"#")]),
+            ("comma", b",", 0), ("never", b"#", 0)]),
         "mixed": (mixed_text(rng, 1 << 20), [
-            ("ab", b"ab"), ("comma-ab", b",ab"), ("a-b", b"a-b"),
-            ("a-fullB", b"A\x82\x61")]),
-        "every": (every_text(rng, biggest), [("comma", b",")]),
+            ("ab", b"ab", 0), ("comma-ab", b",ab", 0), ("a-b", b"a-b", 0),
+            ("a-fullB", b"A\x82\x61", 0)]),
+        "every": (every_text(rng, biggest), [("comma", b",", 0)]),
+        # Every byte a hit on a character boundary.
+        "yen": (b"\\" * biggest, yen),
+        # 表 repeated: every other byte a candidate, none a hit.
+        "kanji5c": (repeat(b"\x95\x5c", biggest), yen),
+        "kanji": (kanji_text(rng, 1 << 20), yen),
     }
+    # Runs of lead bytes before each candidate: after an even run it is a
+    # hit, after an odd one the trail byte of a character.
+    # Each ends after a whole unit, so that no lead byte stands alone there.
+    units = {"kanji5c": 2, "kanji": 2}
+    for run in (8, 64, 255, 512):
+        inputs[f"lead{run}"] = (repeat(b"\x81" * run + b"\\", biggest), yen)
+        units[f"lead{run}"] = run + 1
+    inputs["seplen"] = (seplen_text(rng, 1 << 20), [
+        (f"len{n}-m{mode}", LONG_SEP[:n], mode)
+        for n in (1, 2, 4, 16, 64) for mode in (0, 1)])
 
     rows = []
     for name, (data, separators) in inputs.items():
         for label in sizes:
             path = os.path.join(args.out, f"{name}-{label}.sjis")
             body = cut(data, SIZES[label])
+            unit = units.get(name, 1)
+            body = body[:len(body) // unit * unit]
             if not os.path.exists(path) or os.path.getsize(path) != len(body):
                 with open(path + ".tmp", "wb") as f:
                     f.write(body)
                 os.replace(path + ".tmp", path)
-            for sep_label, sep in separators:
+            for sep_label, sep, mode in separators:
                 rows.append("\t".join([name, label, str(len(body)), path,
-                                       sep_label, sep.hex(), NEW.hex()]))
+                                       sep_label, sep.hex(), NEW.hex(),
+                                       str(mode)]))
 
     with open(os.path.join(args.out, "cases.tsv"), "w") as f:
-        f.write("input\tsize\tbytes\tpath\tseparator\tsep_hex\tnew_hex\n")
+        f.write("input\tsize\tbytes\tpath\tseparator\tsep_hex\tnew_hex\t"
+                "mode\n")
         f.write("\n".join(rows) + "\n")
 
 

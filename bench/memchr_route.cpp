@@ -1,8 +1,7 @@
-#include "bench/memchr_route.h"
-
 #include <cstring>
 
 #include "bench/field_loops.h"
+#include "bench/routes.h"
 
 namespace bench {
 namespace {
@@ -29,9 +28,9 @@ class MemchrRoute final : public TextRoute {
                       bool) override {
     return CountFieldsWith(text, sep, MemFind);
   }
-  std::string NthField(std::string_view text, std::string_view sep,
-                       int64_t number, bool) override {
-    return std::string(NthFieldWith(text, sep, number, MemFind));
+  std::string_view NthField(std::string_view text, std::string_view sep,
+                            int64_t number, bool) override {
+    return NthFieldWith(text, sep, number, MemFind);
   }
   std::string Replace(std::string_view text, std::string_view sep,
                       std::string_view with, bool firstOnly, bool) override {

@@ -1,124 +1,120 @@
-#include "bench/op_benchmarks.h"
-
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
-#include "bench/host_args.h"
-#include "bench/input_cache.h"
+#include "bench/suite.h"
 
 namespace bench {
 namespace {
 
-enum class Op { Count, Nth, ReplaceAll, Replace };
-
-constexpr Op kOps[] = {Op::Count, Op::Nth, Op::ReplaceAll, Op::Replace};
-
-const char* OpName(Op op) {
-  switch (op) {
-    case Op::Count:
-      return "count";
-    case Op::Nth:
-      return "nth";
-    case Op::ReplaceAll:
-      return "replaceall";
-    case Op::Replace:
-      return "replace";
-  }
-  return "?";
+void SetBytes(benchmark::State& state, size_t bytes) {
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
-int64_t Length(HostString s) { return s == nullptr ? 0 : s->length; }
-
 // The host's view of a call: the arguments were made once, outside the
-// loop; every result stays with the host until HostArgs frees it, paused.
+// loop; every result is released after its call, inside the loop.
 void TimeLibrary(benchmark::State& state, const PluginMethods& m,
                  const BenchCase& c, Op op) {
   const std::string& text = InputBytes(c.path);
-  HostArgs args({text, c.sep, c.with});
-  const auto number = static_cast<int32_t>(c.fields);
-  for (auto _ : state) {
-    int64_t held = 0;
-    switch (op) {
-      case Op::Count:
-        benchmark::DoNotOptimize(m.countFields(args[0], args[1]));
-        break;
-      case Op::Nth:
-        held = Length(m.nthField(args[0], args[1], number));
-        break;
-      case Op::ReplaceAll:
-        held = Length(m.replaceAll(args[0], args[1], args[2]));
-        break;
-      case Op::Replace:
-        held = Length(m.replace(args[0], args[1], args[2]));
-        break;
-    }
-    if (args.Note(held)) {
-      state.PauseTiming();
-      args.Relieve();
-      state.ResumeTiming();
-    }
-  }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(text.size()));
+  const HeldArgs args(text, c.sep, c.with, static_cast<int32_t>(c.fields),
+                      c.mode);
+  for (auto _ : state) benchmark::DoNotOptimize(RunLibrary(m, op, *args));
+  SetBytes(state, text.size());
 }
 
+// A peer hands its string results to the host as the library does: built
+// through the same REALBuildString, then released. Its last field is the
+// one it counts last itself, so it searches the whole source too.
 void TimePeer(benchmark::State& state, TextRoute* route, const BenchCase& c,
               Op op) {
   const std::string& text = InputBytes(c.path);
-  const bool folded = SeparatorFolds(c.sep);
+  const bool folded = CaseFolds(c);
+  const int64_t last = route->CountFields(text, c.sep, folded);
   for (auto _ : state) {
+    HostString result = nullptr;
     switch (op) {
       case Op::Count:
         benchmark::DoNotOptimize(route->CountFields(text, c.sep, folded));
         break;
       case Op::Nth:
-        benchmark::DoNotOptimize(
-            route->NthField(text, c.sep, c.fields, folded));
+        result = BuildString(route->NthField(text, c.sep, last, folded));
         break;
       case Op::ReplaceAll:
-        benchmark::DoNotOptimize(
-            route->Replace(text, c.sep, c.with, false, folded));
-        break;
       case Op::Replace:
-        benchmark::DoNotOptimize(
-            route->Replace(text, c.sep, c.with, true, folded));
+        result = BuildString(
+            route->Replace(text, c.sep, c.with, op == Op::Replace, folded));
         break;
     }
+    benchmark::DoNotOptimize(result);
+    ReleaseString(result);
   }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(text.size()));
+  SetBytes(state, text.size());
 }
 
-std::string Name(Op op, const BenchCase& c, const char* route) {
-  return std::string(OpName(op)) + "/" + c.input + "/" + c.size + "/" +
-         c.separator + "/" + route;
+// The copy limit: the same bytes into a destination that stays warm.
+void TimeCopy(benchmark::State& state, const std::string& text) {
+  std::vector<char> into(text.size(), 1);
+  for (auto _ : state) {
+    std::memcpy(into.data(), text.data(), text.size());
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state, text.size());
+}
+
+// The floor under every string result as long as the source.
+void TimeHostBuild(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    HostString built = BuildString(text);
+    benchmark::DoNotOptimize(built);
+    ReleaseString(built);
+  }
+  SetBytes(state, text.size());
+}
+
+template <typename Fn>
+void Register(const std::string& name, Fn fn) {
+  benchmark::RegisterBenchmark(name.c_str(), fn)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+std::string Name(const char* op, const BenchCase& c, const std::string& sep,
+                 const char* route) {
+  return std::string(op) + "/" + c.input + "/" + c.size + "/" + sep + "/" +
+         route;
 }
 
 }  // namespace
 
 void RegisterOpBenchmarks(const std::vector<BenchCase>& cases,
-                          const PluginMethods& methods,
-                          const std::vector<std::unique_ptr<TextRoute>>& peers,
+                          const PluginMethods& methods, const Peers& peers,
                           size_t slowMaxBytes) {
+  std::set<std::string> seen;
   for (const BenchCase& c : cases) {
+    if (seen.insert(c.path).second) {
+      const std::string* path = &c.path;
+      Register(Name("memcpy", c, "-", "memcpy"),
+               [path](benchmark::State& s) { TimeCopy(s, InputBytes(*path)); });
+      Register(Name("hostbuild", c, "-", "host"), [path](benchmark::State& s) {
+        TimeHostBuild(s, InputBytes(*path));
+      });
+    }
     for (const Op op : kOps) {
-      benchmark::RegisterBenchmark(Name(op, c, "vok").c_str(),
-                                   [&methods, &c, op](benchmark::State& state) {
-                                     TimeLibrary(state, methods, c, op);
-                                   })
-          ->UseRealTime()
-          ->Unit(benchmark::kMillisecond);
+      Register(Name(OpName(op), c, c.separator, "vok"),
+               [&methods, &c, op](benchmark::State& state) {
+                 TimeLibrary(state, methods, c, op);
+               });
       for (const auto& peer : peers) {
         if (peer->Slow() && c.bytes > slowMaxBytes) continue;
-        if (!peer->Folds() && SeparatorFolds(c.sep)) continue;
+        if (!peer->Folds() && CaseFolds(c)) continue;
         TextRoute* route = peer.get();
-        benchmark::RegisterBenchmark(Name(op, c, route->Name()).c_str(),
-                                     [route, &c, op](benchmark::State& state) {
-                                       TimePeer(state, route, c, op);
-                                     })
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        Register(Name(OpName(op), c, c.separator, route->Name()),
+                 [route, &c, op](benchmark::State& state) {
+                   TimePeer(state, route, c, op);
+                 });
       }
     }
   }

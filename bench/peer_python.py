@@ -4,8 +4,8 @@
 Two routes over the same files as the C++ suite:
   py-bytes  bytes.count/split/replace: blind to Shift_JIS;
   py-str    decode cp932, str.count/split/replace, encode: correct.
-A separator with an ASCII letter matches letters in either case (as the
-library's mode 0 does); both routes then use a regular expression with
+In the cases of mode 0, a separator with an ASCII letter matches letters in
+either case (as the library does); both routes then use a regular expression with
 IGNORECASE, ASCII-only folding.
 
 Writes one JSON record per benchmark: name (op/input/size/separator/route),
@@ -123,15 +123,16 @@ def main():
         text = texts[path]
         sep = bytes.fromhex(c["sep_hex"])
         new = bytes.fromhex(c["new_hex"])
-        folded = folds(sep)
+        folded = c["mode"] == "0" and folds(sep)
         correct = str_ops(sep, new, folded)
-        # The last field, as counted by the correct route.
-        number = correct["count"](text)
         for route, ops in (("py-bytes", bytes_ops(sep, new, folded)),
                            ("py-str", correct)):
+            # The last field as the route counts it: the whole text is
+            # searched by every route.
+            number = ops["count"](text)
             calls = {
                 "count": lambda o=ops: o["count"](text),
-                "nth": lambda o=ops: o["nth"](text, number),
+                "nth": lambda o=ops, n=number: o["nth"](text, n),
                 "replaceall": lambda o=ops: o["replaceall"](text),
                 "replace": lambda o=ops: o["replace"](text),
             }

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Turns the suite's raw figures into the tables, CSV/JSON and chart data.
 
-Reads, from the results folder:
+Reads, from the results folder (each part is optional):
   vok_bench.json  Google Benchmark output of the C++ suite;
   answers.csv     every C++ route's answers next to the library's;
-  python.json     the Python peers' figures and answers.
+  python.json     the Python peers' figures and answers;
+  dll-*.tsv       dll_timing natively and under wine, dll-notes.txt.
 Writes there:
   results.csv, results.json  one row per benchmark, with agreement;
   growth.csv                 the replacement-growth figures;
   report.md                  the tables printed to standard output;
   chart-*.dat                the data that bench/chart.gp draws.
-Exits 1 when a correct route's answer differs from the library's.
+Every rate is set against the copy limit: memcpy of the same bytes into a
+warm buffer, timed in the same run.
+Exits 1 when a correct route's answer differs from the library's, or a
+Windows build's answers differ from the native plug-in's.
 """
 
 import argparse
@@ -25,25 +29,37 @@ OPS = ["count", "nth", "replaceall", "replace"]
 OP_TITLES = {"count": "CountFields", "nth": "NthField (last)",
              "replaceall": "ReplaceAll", "replace": "Replace (first)"}
 SIZE_BYTES = {"64K": 64 << 10, "1M": 1 << 20, "4M": 4 << 20,
-              "16M": 16 << 20, "64M": 64 << 20}
+              "16M": 16 << 20, "32M": 32 << 20, "64M": 64 << 20}
+KERNELS = ["k-scalar", "k-sse2", "k-avx2"]
+DLL_BUILDS = ["native", "win32", "win64"]
+# The inputs on which the scan engine's targets are read off.
+TARGET_CASES = [("kanji5c", "backslash"), ("lead512", "backslash"),
+                ("lead255", "backslash"), ("every", "comma"),
+                ("csv", "comma"), ("ja-man", "lf"), ("ja-man", "backslash")]
 SEP_SHOWN = {"comma": "','", "backslash": "'\\' 5C", "touten": "'、' 8141",
              "bar": "'|' 7C", "fb": "'fb'", "bs-fi": "'\\fI'",
              "bracket": "'[' 5B", "never": "'#' absent", "ab": "'ab'",
-             "comma-ab": "',ab'", "a-b": "'a-b'", "a-fullB": "'Aｂ' 41 8261"}
+             "comma-ab": "',ab'", "a-b": "'a-b'", "a-fullB": "'Aｂ' 41 8261",
+             "lf": "LF 0A"}
 # The separator kinds of the library, as the cases are chosen.
 SEP_KIND = {"comma": 0, "backslash": 1, "touten": 1, "bar": 1, "fb": 3,
             "bs-fi": 2, "bracket": 1, "never": 0, "ab": 3, "comma-ab": 2,
-            "a-b": 4, "a-fullB": 5}
+            "a-b": 4, "a-fullB": 5, "lf": 0}
 
 
 def load(results):
-    """Rows keyed by (op, input, size, separator, route)."""
-    rows = {}
-    with open(os.path.join(results, "vok_bench.json")) as f:
+    """Rows keyed by (op, input, size, separator, route); the growth
+    figures; the host-build floors and the copy limits by (input, size); the
+    short-call rates by (job, route)."""
+    rows, growth, floors, copies, shorts = {}, [], {}, {}, {}
+    path = os.path.join(results, "vok_bench.json")
+    if not os.path.exists(path):
+        return rows, growth, floors, copies, shorts
+    with open(path) as f:
         bench = json.load(f)
-    growth = []
-    floors = {}
     for b in bench["benchmarks"]:
+        if b.get("error_occurred"):
+            continue
         parts = b["name"].split("/")
         if len(parts) < 5:
             continue
@@ -54,6 +70,12 @@ def load(results):
         key = tuple(parts[:5])
         if parts[0] == "hostbuild":
             floors[(parts[1], parts[2])] = b["bytes_per_second"] / 1e6
+            continue
+        if parts[0] == "memcpy":
+            copies[(parts[1], parts[2])] = b["bytes_per_second"] / 1e6
+            continue
+        if parts[0] == "short":
+            shorts[(parts[1], parts[4])] = b["items_per_second"]
             continue
         if parts[0] == "growth":
             growth.append((parts[2], parts[4], b["real_time"],
@@ -83,7 +105,43 @@ def load(results):
         row["answer"] = theirs
         row["agrees"] = None if mine is None or theirs is None \
             else mine == theirs
-    return rows, growth, floors
+    return rows, growth, floors, copies, shorts
+
+
+def load_dll(results):
+    """dll_timing's rows by build: {build: {(kind, op, input, size, sep):
+    (rate, memcpy, answer)}}, and the notes of skipped builds."""
+    builds = {}
+    for build in DLL_BUILDS:
+        path = os.path.join(results, f"dll-{build}.tsv")
+        if not os.path.exists(path):
+            continue
+        with open(path) as f:
+            table = {}
+            for r in csv.DictReader(f, delimiter="\t"):
+                key = (r["kind"], r["op"], r["input"], r["size"],
+                       r["separator"])
+                table[key] = (float(r["rate"]), float(r["memcpy"]),
+                              r["answer"])
+            builds[build] = table
+    notes = []
+    path = os.path.join(results, "dll-notes.txt")
+    if os.path.exists(path):
+        with open(path) as f:
+            notes = [line.strip() for line in f if line.strip()]
+    return builds, notes
+
+
+def shown(sep):
+    """A separator's label in the tables."""
+    if sep.startswith("len"):
+        length, mode = sep[3:].split("-m")
+        return f"{length} letters, mode {mode}"
+    return SEP_SHOWN.get(sep, sep)
+
+
+def limit(rate, copy):
+    return f"{rate / copy:.3f}x" if rate and copy else "n/a"
 
 
 def size_order(label):
@@ -108,11 +166,12 @@ def cell(rows, key, vok_rate):
     return text + mark
 
 
-def peer_table(rows, floors, inputs, size, separators_of):
-    lines = ["| input | separator (kind) | operation | vok MB/s | " +
+def peer_table(rows, floors, copies, inputs, size, separators_of):
+    lines = ["| input | separator (kind) | operation | memcpy MB/s | "
+             "vok MB/s | vok / memcpy | " +
              " | ".join(f"{r} MB/s (vok ratio)" for r in ROUTES[1:]) +
              " | host build floor MB/s |",
-             "|" + "---|" * (5 + len(ROUTES) - 1)]
+             "|" + "---|" * (7 + len(ROUTES) - 1)]
     for name in inputs:
         for sep in separators_of[name]:
             for op in OPS:
@@ -126,27 +185,164 @@ def peer_table(rows, floors, inputs, size, separators_of):
                 # source, which the host must copy.
                 floor = floors.get((name, size)) \
                     if op in ("replaceall", "replace") else None
+                copy = copies.get((name, size))
                 lines.append(
-                    f"| {name} | {SEP_SHOWN.get(sep, sep)} "
-                    f"({SEP_KIND.get(sep, '?')}) | {OP_TITLES[op]} | "
-                    f"**{fmt_rate(rate)}** | " + " | ".join(cells) +
+                    f"| {name} | {shown(sep)} "
+                    f"({SEP_KIND.get(sep, '-')}) | {OP_TITLES[op]} | "
+                    f"{fmt_rate(copy)} | **{fmt_rate(rate)}** | "
+                    f"{limit(rate, copy)} | " + " | ".join(cells) +
                     f" | {fmt_rate(floor) if floor else ''} |")
     return lines
 
 
-def size_table(rows, inputs, sizes, separators_of):
+def rate_cell(rows, copies, key):
+    """MB/s of a row, with its ratio to the copy limit of its input."""
+    r = rows.get(key)
+    if r is None:
+        return "n/a"
+    return (f"{fmt_rate(r['mb_per_s'])} "
+            f"({limit(r['mb_per_s'], copies.get((key[1], key[2])))})")
+
+
+def size_table(rows, copies, inputs, sizes, separators_of):
     lines = ["| input | separator | operation | " +
-             " | ".join(f"{s}" for s in sizes) + " |",
+             " | ".join(f"{s} MB/s (/ memcpy)" for s in sizes) + " |",
              "|" + "---|" * (3 + len(sizes))]
     for name in inputs:
         for sep in separators_of[name]:
             for op in OPS:
-                rates = [rows.get((op, name, s, sep, "vok")) for s in sizes]
-                lines.append(f"| {name} | {SEP_SHOWN.get(sep, sep)} | "
-                             f"{OP_TITLES[op]} | " + " | ".join(
-                                 fmt_rate(r["mb_per_s"]) if r else "n/a"
-                                 for r in rates) + " |")
+                cells = [rate_cell(rows, copies, (op, name, size, sep, "vok"))
+                         for size in sizes]
+                lines.append(f"| {name} | {shown(sep)} | "
+                             f"{OP_TITLES[op]} | " + " | ".join(cells) + " |")
     return lines
+
+
+def kernel_table(rows, copies, inputs, sizes, separators_of):
+    """The library's own code with each search kernel forced."""
+    lines = ["| input | size | separator | operation | " +
+             " | ".join(f"{k[2:]} MB/s (/ memcpy)" for k in KERNELS) + " |",
+             "|" + "---|" * (4 + len(KERNELS))]
+    for size in sizes:
+        for name in inputs:
+            for sep in separators_of[name]:
+                for op in ("count", "nth", "replaceall"):
+                    cells = [rate_cell(rows, copies, (op, name, size, sep, k))
+                             for k in KERNELS]
+                    if all(c == "n/a" for c in cells):
+                        continue
+                    lines.append(f"| {name} | {size} | {shown(sep)} | "
+                                 f"{OP_TITLES[op]} | " + " | ".join(cells) +
+                                 " |")
+    return lines
+
+
+def short_lines(shorts, title):
+    """Calls per second on one CSV line, the library beside C."""
+    lines = [f"| {title} | vok per s | C memchr per s | vok / C |",
+             "|---|---|---|---|"]
+    for job, text in (("count", "CountFields"),
+                      ("fieldloop", "for i = 1 to CountFields: NthField(i)")):
+        vok, c = shorts.get((job, "vok")), shorts.get((job, "memchr"))
+        if vok is None or c is None:
+            continue
+        lines.append(f"| {text} | {vok / 1e6:.2f} M | {c / 1e6:.2f} M | "
+                     f"{vok / c:.2f}x |")
+    return lines
+
+
+def dll_section(builds, notes):
+    """The plug-in in a process of its own: native and under wine."""
+    out = []
+    present = [b for b in DLL_BUILDS if b in builds]
+    native = builds.get("native", {})
+    lines = ["| input | separator | operation | " + " | ".join(
+        f"{b} MB/s (/ memcpy)" for b in present) + " | " + " | ".join(
+        f"{b} / native" for b in present if b != "native") + " |",
+             "|" + "---|" * (3 + 2 * len(present) - 1)]
+    mismatches = []
+    for key in native:
+        if key[0] != "case":
+            continue
+        _, op, name, size, sep = key
+        cells, ratios = [], []
+        for b in present:
+            got = builds[b].get(key)
+            if got is None:
+                cells.append("n/a")
+                if b != "native":
+                    ratios.append("n/a")
+                continue
+            rate, copy, answer = got
+            cells.append(f"{fmt_rate(rate)} ({limit(rate, copy)})")
+            if b != "native":
+                ratios.append(f"{rate / native[key][0]:.2f}x")
+                if answer != native[key][2]:
+                    mismatches.append(f"{b} {op}/{name}/{size}/{sep}")
+        lines.append(f"| {name} {size} | {shown(sep)} | {OP_TITLES[op]} | " +
+                     " | ".join(cells + ratios) + " |")
+    out += lines
+    out.append("")
+    for note in notes:
+        out.append(f"- {note}")
+    out.append("- answers: " + ("every Windows build gives the native "
+                                "plug-in's answers" if not mismatches else
+                                "DIFFER: " + ", ".join(mismatches)))
+    out.append("")
+    for b in present:
+        shorts = {(k[1], k[4]): v[0] for k, v in builds[b].items()
+                  if k[0] == "short"}
+        out += short_lines(shorts, f"short calls, {b}")
+        out.append("")
+    probes = [k for k in native if k[0] == "probe"]
+    if probes:
+        out.append("What a large string result costs, each part alone, on "
+                   f"{probes[0][3]} (MB/s of the block; the plug-in's "
+                   "ReplaceAll makes its output block, may grow it, and the "
+                   "host then builds its own string from it):")
+        out.append("")
+        out.append("| probe | " + " | ".join(f"{b} MB/s" for b in present) +
+                   " |")
+        out.append("|" + "---|" * (1 + len(present)))
+        for key in probes:
+            out.append(f"| {key[1]} | " + " | ".join(
+                fmt_rate(builds[b][key][0]) if key in builds[b] else "n/a"
+                for b in present) + " |")
+    return out, mismatches
+
+
+def target_table(rows, copies, builds, sizes):
+    """The inputs on which the scan engine is judged, by ratio to memcpy."""
+    wine = "win32" if "win32" in builds else None
+    heads = [f"{s} / memcpy" for s in sizes]
+    if wine:
+        heads += [f"win32 DLL {s} / memcpy" for s in sizes]
+    lines = ["| input, separator | operation | " + " | ".join(heads) + " |",
+             "|" + "---|" * (2 + len(heads))]
+    for name, sep in TARGET_CASES:
+        for op in ("count", "nth", "replaceall"):
+            cells = []
+            for size in sizes:
+                r = rows.get((op, name, size, sep, "vok"))
+                cells.append(limit(r["mb_per_s"] if r else None,
+                                   copies.get((name, size))))
+            for size in sizes if wine else []:
+                got = builds[wine].get(("case", op, name, size, sep))
+                cells.append(limit(got[0], got[1]) if got else "n/a")
+            lines.append(f"| {name} {shown(sep)} | {OP_TITLES[op]} | " +
+                         " | ".join(cells) + " |")
+    return lines
+
+
+def worst_ratios(rows, copies, size, count=5):
+    ratios = []
+    for key, r in rows.items():
+        if key[4] != "vok" or key[2] != size:
+            continue
+        copy = copies.get((key[1], key[2]))
+        if copy:
+            ratios.append((r["mb_per_s"] / copy, key))
+    return sorted(ratios)[:count]
 
 
 def growth_table(growth):
@@ -203,18 +399,22 @@ def ascii_label(sep):
     return CHART_LABEL.get(sep, SEP_SHOWN.get(sep, sep))
 
 
-def write_chart_data(results, rows, growth_by_route, size, separators_of):
+def write_chart_data(results, rows, copies, growth_by_route, size,
+                     separators_of):
     """Files for bench/chart.gp: one row per bar group, one column per
-    route, '-' where a route did not run."""
+    route, each job as a fraction of the copy limit of its input, '-' where
+    a route did not run."""
 
     def group_file(path, groups):
         with open(path, "w") as f:
             f.write("\t".join(["label"] + ROUTES) + "\n")
             for label, key in groups:
                 values = []
+                copy = copies.get((key[1], key[2]))
                 for route in ROUTES:
                     row = rows.get(key + (route,))
-                    values.append(f"{row['mb_per_s']:.3f}" if row else "-")
+                    values.append(f"{row['mb_per_s'] / copy:.5f}"
+                                  if row and copy else "-")
                 f.write("\t".join([label] + values) + "\n")
 
     def blind_wrong(key):
@@ -230,7 +430,8 @@ def write_chart_data(results, rows, growth_by_route, size, separators_of):
         group_file(os.path.join(results, f"chart-real-{op}.dat"), groups)
 
     groups = []
-    for name in ("trail", "csv", "mixed", "every"):
+    for name in ("trail", "csv", "mixed", "every", "kanji5c", "lead512",
+                 "lead255"):
         for sep in separators_of.get(name, []):
             key = ("count", name, size, sep)
             label = f"{name} {ascii_label(sep)}"
@@ -257,9 +458,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--results", required=True)
     parser.add_argument("--cases", required=True)
+    parser.add_argument("--tunables", default="",
+                        help="the GLIBC_TUNABLES of the native runs")
     args = parser.parse_args()
 
-    rows, growth, floors = load(args.results)
+    rows, growth, floors, copies, shorts = load(args.results)
+    builds, notes = load_dll(args.results)
     with open(args.cases) as f:
         cases = list(csv.DictReader(f, delimiter="\t"))
     inputs, separators_of, sizes = [], {}, []
@@ -277,65 +481,116 @@ def main():
     icu_sizes = {k[2] for k in rows if k[4] == "icu"}
     common = [s for s in sizes if s in python_sizes and s in icu_sizes]
     size = common[-1] if common else sizes[-1]
+    big_sizes = [s for s in sizes if SIZE_BYTES[s] >= 1 << 20]
 
     out = []
-    out.append(f"## Real Japanese text (manpages-ja in CP932), {size}")
+    out.append("Every figure is set against the copy limit: memcpy of the "
+               "same bytes into a warm buffer, timed in the same run (a "
+               "ratio of 1 is the speed of one copy). Every route releases "
+               "its string results inside the timing, and builds them "
+               "through the same host build. Native runs: GLIBC_TUNABLES="
+               f"{args.tunables or '(unset)'}; wine runs use the DLL's "
+               "msvcrt as it is.")
     out.append("")
-    out.append("MB/s = 10^6 bytes of source per second. In brackets: vok's "
-               "speed over the peer's (above 1: vok is faster). ≠: the "
-               "peer's answer differs from the library's. n/a: the peer "
-               "cannot fold case, or did not run. Host build floor: the stand-in "
-               "host's REALBuildString of a string as long as the source, "
-               "which every replacement result pays.")
-    out.append("")
-    out += peer_table(rows, floors, ["ja-man"], size, separators_of)
-    out.append("")
-    out.append(f"## Synthetic worst cases, {size}")
-    out.append("")
-    out += peer_table(rows, floors, [i for i in inputs if i != "ja-man"], size,
-                      separators_of)
-    out.append("")
-    out.append("## vok MB/s against source size")
-    out.append("")
-    out += size_table(rows, inputs, sizes, separators_of)
-    out.append("")
-    out.append("## ReplaceAll growth: every ',' replaced by ',,'")
-    out.append("")
-    glines, growth_by_route = growth_table(growth)
-    out += glines
-    out.append("")
-    bad, blind = disagreements(rows)
-    out.append("## Agreement")
-    out.append("")
-    out.append("Blind peers that differ from the library (a separator byte "
-               "found inside a double-byte character): " +
-               (", ".join(f"{i} {SEP_SHOWN.get(s, s)}" for i, s in blind)
-                or "none"))
-    if bad:
-        out.append("CORRECT ROUTES THAT DISAGREE: " + ", ".join(
-            "/".join(k) for k in sorted(bad)))
-    else:
-        out.append("Every correct route (icu, py-str) agrees with the "
-                   "library on every case it ran.")
+    bad = []
+    if rows:
+        out.append(f"## Real Japanese text (manpages-ja in CP932), {size}")
+        out.append("")
+        out.append("MB/s = 10^6 bytes of source per second. In brackets: "
+                   "vok's speed over the peer's (above 1: vok is faster). ≠: "
+                   "the peer's answer differs from the library's. n/a: the "
+                   "peer cannot fold case, or did not run. Host build floor: "
+                   "the host's REALBuildString of a string as long as the "
+                   "source, which every replacement result pays; the "
+                   "library and the peers pay it alike. NthField asks for "
+                   "the last field as each route counts it, so every route "
+                   "searches the whole source.")
+        out.append("")
+        out += peer_table(rows, floors, copies, ["ja-man"], size,
+                          separators_of)
+        out.append("")
+        out.append(f"## Synthetic and adversarial inputs, {size}")
+        out.append("")
+        out += peer_table(rows, floors, copies,
+                          [i for i in inputs if i != "ja-man"], size,
+                          separators_of)
+        out.append("")
+        out.append("## Targets of the scan engine: vok / memcpy")
+        out.append("")
+        out += target_table(rows, copies, builds, big_sizes)
+        out.append("")
+        out.append("## vok MB/s against source size")
+        out.append("")
+        out += size_table(rows, copies, inputs, sizes, separators_of)
+        out.append("")
+        out.append("## Search kernels side by side (the library's code, "
+                   "kernel forced)")
+        out.append("")
+        out += kernel_table(rows, copies, inputs, big_sizes, separators_of)
+        out.append("")
+        out.append("## Short calls: one 50-byte CSV line, separator ','")
+        out.append("")
+        out += short_lines(shorts, "loop")
+        out.append("")
+        out.append("## ReplaceAll growth: every ',' replaced by ',,'")
+        out.append("")
+        glines, growth_by_route = growth_table(growth)
+        out += glines
+        out.append("")
+        bad, blind = disagreements(rows)
+        out.append("## Agreement")
+        out.append("")
+        out.append("Blind peers that differ from the library (a separator "
+                   "byte found inside a double-byte character): " +
+                   (", ".join(f"{i} {shown(s)}" for i, s in blind)
+                    or "none"))
+        if bad:
+            out.append("CORRECT ROUTES THAT DISAGREE: " + ", ".join(
+                "/".join(k) for k in sorted(bad)))
+        else:
+            out.append("Every correct route (icu, py-str) agrees with the "
+                       "library on every case it ran.")
+        out.append("")
+    mismatches = []
+    if builds or notes:
+        out.append("## The plug-in in a process of its own: native, and the "
+                   "DLL under wine")
+        out.append("")
+        dll_lines, mismatches = dll_section(builds, notes)
+        out += dll_lines
+        out.append("")
+    if rows:
+        worst_size = big_sizes[-1] if big_sizes else size
+        out.append(f"## Worst ratios to the copy limit, {worst_size}")
+        out.append("")
+        for ratio, key in worst_ratios(rows, copies, worst_size):
+            out.append(f"- {OP_TITLES[key[0]]} on {key[1]} "
+                       f"{shown(key[3])}: {ratio:.4f}x")
+        out.append("")
     text = "\n".join(out) + "\n"
     sys.stdout.write(text)
 
     with open(os.path.join(args.results, "report.md"), "w") as f:
         f.write(text)
+    if not rows:
+        return 1 if mismatches else 0
     with open(os.path.join(args.results, "results.csv"), "w",
               newline="") as f:
         w = csv.writer(f)
         w.writerow(["op", "input", "size", "separator", "route", "mb_per_s",
-                    "answer", "agrees_with_library"])
+                    "memcpy_mb_per_s", "answer", "agrees_with_library"])
         for key in sorted(rows):
             r = rows[key]
-            w.writerow(list(key) + [f"{r['mb_per_s']:.3f}", r["answer"],
+            copy = copies.get((key[1], key[2]))
+            w.writerow(list(key) + [f"{r['mb_per_s']:.3f}",
+                                    f"{copy:.3f}" if copy else "",
+                                    r.get("answer"),
                                     {None: "", True: 1, False: 0}[
-                                        r["agrees"]]])
+                                        r.get("agrees")]])
     with open(os.path.join(args.results, "results.json"), "w") as f:
         json.dump([dict(zip(["op", "input", "size", "separator", "route"],
-                            key), **rows[key]) for key in sorted(rows)],
-                  f, indent=1)
+                            key), memcpy_mb_per_s=copies.get(key[1:3]),
+                        **rows[key]) for key in sorted(rows)], f, indent=1)
     with open(os.path.join(args.results, "growth.csv"), "w",
               newline="") as f:
         w = csv.writer(f)
@@ -344,9 +599,9 @@ def main():
             mb = int(size_label[:-1])
             w.writerow([route, mb, f"{ms:.3f}", f"{ms / mb:.4f}",
                         f"{rate:.1f}"])
-    write_chart_data(args.results, rows, growth_by_route, size,
+    write_chart_data(args.results, rows, copies, growth_by_route, size,
                      separators_of)
-    return 1 if bad else 0
+    return 1 if bad or mismatches else 0
 
 
 if __name__ == "__main__":

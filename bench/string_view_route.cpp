@@ -1,6 +1,5 @@
-#include "bench/string_view_route.h"
-
 #include "bench/field_loops.h"
+#include "bench/routes.h"
 
 namespace bench {
 namespace {
@@ -20,9 +19,9 @@ class StringViewRoute final : public TextRoute {
                       bool) override {
     return CountFieldsWith(text, sep, ViewFind);
   }
-  std::string NthField(std::string_view text, std::string_view sep,
-                       int64_t number, bool) override {
-    return std::string(NthFieldWith(text, sep, number, ViewFind));
+  std::string_view NthField(std::string_view text, std::string_view sep,
+                            int64_t number, bool) override {
+    return NthFieldWith(text, sep, number, ViewFind);
   }
   std::string Replace(std::string_view text, std::string_view sep,
                       std::string_view with, bool firstOnly, bool) override {

@@ -5,23 +5,22 @@ find_package(ICU REQUIRED COMPONENTS uc data)
 
 add_executable(vok_bench
   ${CMAKE_CURRENT_LIST_DIR}/suite_main.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/case_list.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/input_cache.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/crc32.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inputs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plugin_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plugin_route.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/host_args.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memchr_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/string_view_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/icu_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/answer_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/op_benchmarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kernel_benchmarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/short_call_benchmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/growth_benchmarks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/host_build_benchmarks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/process_memory.cpp
 )
 target_include_directories(vok_bench PRIVATE ${PROJECT_SOURCE_DIR})
+# The plug-in is loaded from the file built beside the suite; the kernel
+# benchmarks link the library's own code, where the kernel can be forced.
 target_link_libraries(vok_bench PRIVATE
-  vokhost_lib benchmark::benchmark ICU::uc ICU::data)
-# The suite loads the plug-in built beside it.
+  vokhost_lib vokstr_core vokstr_c_heap benchmark::benchmark ICU::uc
+  ICU::data)
 add_dependencies(vok_bench vokstr)

@@ -1,32 +1,22 @@
 // The benchmark suite: checks every route's answers against the library's,
 // then times the four text operations through the plug-in boundary and on
-// each peer, and the growth of replacement results.
+// each peer beside the copy limit, the search kernels, short calls and the
+// growth of replacement results.
 //
 //   vok_bench --cases=FILE --answers=FILE [--plugin=PATH]
 //             [--slow-max-bytes=N] [--growth-mb=1,4,16,64]
-//             [Google Benchmark flags]
+//             [--kernel-sizes=1M,32M] [Google Benchmark flags]
 //
 // Exits 3 when a correct route disagrees with the library.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <exception>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bench/answer_check.h"
-#include "bench/case_list.h"
-#include "bench/growth_benchmarks.h"
-#include "bench/host_build_benchmarks.h"
-#include "bench/icu_route.h"
-#include "bench/memchr_route.h"
-#include "bench/op_benchmarks.h"
-#include "bench/plugin_route.h"
-#include "bench/plugin_session.h"
-#include "bench/process_memory.h"
-#include "bench/string_view_route.h"
+#include "bench/suite.h"
 #include "host/plugin_loader.h"
 
 namespace {
@@ -37,6 +27,7 @@ struct Options {
   std::string plugin = host::DefaultPluginPath();
   size_t slowMaxBytes = 20u << 20;
   std::vector<int> growthMegabytes = {1, 4, 16, 64};
+  std::vector<std::string> kernelSizes = {"1M"};
 };
 
 bool Flag(std::string_view arg, std::string_view name, std::string* value) {
@@ -45,15 +36,6 @@ bool Flag(std::string_view arg, std::string_view name, std::string* value) {
     return false;
   *value = std::string(arg.substr(name.size() + 1));
   return true;
-}
-
-std::vector<int> ParseList(const std::string& text) {
-  std::vector<int> list;
-  std::istringstream stream(text);
-  std::string item;
-  while (std::getline(stream, item, ','))
-    if (!item.empty()) list.push_back(std::stoi(item));
-  return list;
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -69,7 +51,11 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     } else if (Flag(arg, "--slow-max-bytes", &value)) {
       options->slowMaxBytes = std::stoull(value);
     } else if (Flag(arg, "--growth-mb", &value)) {
-      options->growthMegabytes = ParseList(value);
+      options->growthMegabytes.clear();
+      for (const std::string& mb : bench::SplitList(value))
+        options->growthMegabytes.push_back(std::stoi(mb));
+    } else if (Flag(arg, "--kernel-sizes", &value)) {
+      options->kernelSizes = bench::SplitList(value);
     } else {
       std::fprintf(stderr, "vok_bench: unknown argument '%s'\n", argv[i]);
       return false;
@@ -100,7 +86,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
-  static std::vector<std::unique_ptr<bench::TextRoute>> peers;
+  static bench::Peers peers;
   peers.push_back(bench::MakeMemchrRoute());
   peers.push_back(bench::MakeStringViewRoute());
   peers.push_back(bench::MakeIcuRoute());
@@ -112,8 +98,9 @@ int Run(int argc, char** argv) {
       &cases, library.get(), peers, {options.answers, options.slowMaxBytes});
 
   bench::RegisterOpBenchmarks(cases, methods, peers, options.slowMaxBytes);
+  bench::RegisterKernelBenchmarks(cases, options.kernelSizes);
+  bench::RegisterShortCallBenchmarks(methods);
   bench::RegisterGrowthBenchmarks(options.growthMegabytes, methods);
-  bench::RegisterHostBuildBenchmarks(cases);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!agree) {

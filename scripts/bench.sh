@@ -2,38 +2,52 @@
 # Runs the benchmark suite: installs its Debian packages, builds the bench
 # preset, builds the inputs (real Japanese text from manpages-ja in CP932,
 # and synthetic worst cases) under build/bench/corpus, times the library
-# through the plug-in boundary against its peers, and prints the tables.
-# Figures land in build/bench/results: results.csv/json, growth.csv,
-# report.md and chart.png.
-# Usage: scripts/bench.sh [--quick]
-#   --quick  64 KB and 1 MB inputs only, shorter timings (about a minute)
+# through the plug-in boundary against its peers and the copy limit, then
+# times the shipped DLL under wine (32-bit, and 64-bit when built) beside
+# the native plug-in, and prints the report.
+# Figures land in build/bench/results: report.md, results.csv/json,
+# growth.csv, dll-*.tsv and chart.png.
+# Usage: scripts/bench.sh [--quick] [--dll]
+#   --quick  1 MB inputs only, shorter timings (a few minutes)
+#   --dll    only the DLL-under-wine section (with --quick: 1 MB only)
 set -eu
 cd "$(dirname "$0")/.."
 
 quick=no
+dll_only=no
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=yes ;;
-    -h | --help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --dll) dll_only=yes ;;
+    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument '$arg'" >&2; exit 2 ;;
   esac
 done
 
 if [ "$quick" = yes ]; then
-  sizes=64K,1M
+  sizes=1M
+  big_sizes=1M
   min_time=0.02
+  dll_min_time=0.05
   growth_mb=1,4
 else
-  sizes=64K,1M,16M,64M
+  sizes=64K,1M,32M
+  big_sizes=1M,32M
   min_time=0.05
+  dll_min_time=0.1
   growth_mb=1,4,16,64
 fi
-# ICU and Python run up to 16 MB; the library and the blind peers to 64 MB.
+# ICU and Python run up to 16 MB; the library and the blind peers on all.
 slow_max=$((17 * 1024 * 1024))
+
+# glibc's rep movsb copy is about 20 times slower when the destination lies
+# 16 bytes past the source modulo 4096; native runs copy without it. The
+# DLL copies with msvcrt and runs as it is.
+tunables=glibc.cpu.x86_rep_movsb_threshold=0xffffffffffff
 
 sh scripts/deps.sh build bench
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=6
 echo "== build (bench preset)" >&2
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs" >/dev/null
@@ -49,27 +63,73 @@ echo "== inputs: $sizes" >&2
 python3 bench/make_inputs.py --corpus "$corpus/ja-man.sjis" --out "$corpus" \
   --sizes "$sizes"
 
-rm -f "$results"/vok_bench.json "$results"/python.json "$results"/answers.csv
-echo "== C++ suite (log: $results/vok_bench.log)" >&2
 status=0
-build/bench/bin/vok_bench --cases="$corpus/cases.tsv" \
-  --answers="$results/answers.csv" --slow-max-bytes="$slow_max" \
-  --growth-mb="$growth_mb" --benchmark_min_time="$min_time" \
-  --benchmark_out="$results/vok_bench.json" --benchmark_out_format=json \
-  >"$results/vok_bench.log" 2>&1 || status=$?
-if [ ! -s "$results/vok_bench.json" ]; then
-  tail -20 "$results/vok_bench.log" >&2
-  exit 1
+if [ "$dll_only" = no ]; then
+  rm -f "$results"/vok_bench.json "$results"/python.json "$results"/answers.csv
+  echo "== C++ suite (log: $results/vok_bench.log)" >&2
+  GLIBC_TUNABLES=$tunables build/bench/bin/vok_bench \
+    --cases="$corpus/cases.tsv" --answers="$results/answers.csv" \
+    --slow-max-bytes="$slow_max" --growth-mb="$growth_mb" \
+    --kernel-sizes="$big_sizes" --benchmark_min_time="$min_time" \
+    --benchmark_out="$results/vok_bench.json" --benchmark_out_format=json \
+    >"$results/vok_bench.log" 2>&1 || status=$?
+  if [ ! -s "$results/vok_bench.json" ]; then
+    tail -20 "$results/vok_bench.log" >&2
+    exit 1
+  fi
+  grep DISAGREE "$results/vok_bench.log" >&2 || true
+
+  echo "== Python peers" >&2
+  GLIBC_TUNABLES=$tunables python3 bench/peer_python.py \
+    --cases "$corpus/cases.tsv" --out "$results/python.json" \
+    --max-bytes "$slow_max" --min-time "$min_time"
 fi
-grep DISAGREE "$results/vok_bench.log" >&2 || true
 
-echo "== Python peers" >&2
-python3 bench/peer_python.py --cases "$corpus/cases.tsv" \
-  --out "$results/python.json" --max-bytes "$slow_max" --min-time "$min_time"
+# The plug-in in a process of its own: natively, then each Windows build
+# under wine. A build that cannot be made here is skipped with a note.
+rm -f "$results"/dll-*.tsv "$results/dll-notes.txt"
+timing_args="--cases=$corpus/cases.tsv --sizes=$big_sizes --min-time=$dll_min_time"
+echo "== DLL timing: native" >&2
+# shellcheck disable=SC2086
+GLIBC_TUNABLES=$tunables build/bench/bin/dll_timing $timing_args \
+  >"$results/dll-native.tsv"
+note() { echo "$1" >>"$results/dll-notes.txt"; echo "   $1" >&2; }
+for build in win32 win64; do
+  echo "== DLL timing: $build under wine" >&2
+  if ! cmake --list-presets 2>/dev/null | grep -q "\"$build\""; then
+    note "$build: skipped, this tree has no $build preset"
+    continue
+  fi
+  wine_program=wine
+  [ "$build" = win64 ] && wine_program=wine64
+  if ! command -v "$wine_program" >/dev/null 2>&1; then
+    note "$build: skipped, $wine_program is not installed"
+    continue
+  fi
+  if ! { cmake --preset "$build" >/dev/null &&
+    cmake --build --preset "$build" -j "$jobs" --target dll_timing vokstr \
+      >/dev/null; }; then
+    note "$build: skipped, the build failed"
+    continue
+  fi
+  if [ ! -x "build/$build/wine-run.sh" ]; then
+    note "$build: skipped, build/$build/wine-run.sh is missing"
+    continue
+  fi
+  # shellcheck disable=SC2086
+  env -u GLIBC_TUNABLES "build/$build/wine-run.sh" \
+    "build/$build/bin/dll_timing.exe" $timing_args \
+    >"$results/dll-$build.tsv" || {
+    note "$build: dll_timing failed"
+    rm -f "$results/dll-$build.tsv"
+  }
+done
 
-python3 bench/report.py --results "$results" --cases "$corpus/cases.tsv" ||
-  status=1
-gnuplot -e "dir='$results'" bench/chart.gp
-echo "Chart: $results/chart.png; figures: $results/results.csv," \
-  "$results/results.json, $results/growth.csv" >&2
+python3 bench/report.py --results "$results" --cases "$corpus/cases.tsv" \
+  --tunables "$tunables" || status=1
+if [ "$dll_only" = no ]; then
+  gnuplot -e "dir='$results'" bench/chart.gp
+  echo "Chart: $results/chart.png; figures: $results/results.csv," \
+    "$results/results.json, $results/growth.csv" >&2
+fi
 exit "$status"

@@ -1,0 +1,303 @@
+// Times the built plug-in (vokstr.dll under wine in the Windows builds,
+// vokstr.so natively) on the suite's cases, in one process beside memcpy
+// of the same bytes, and runs small probes of what a large string result
+// costs on this platform: the heap, the first touch of fresh pages and the
+// C runtime's copy.
+//
+//   dll_timing --cases=FILE [--sizes=1M,32M] [--plugin=PATH]
+//              [--min-time=SECONDS]
+//
+// Prints tab-separated rows: kind (case, short, probe), op, input, size,
+// separator, rate (MB/s of source, or calls/s for short), memcpy MB/s of
+// the same bytes, and the answer (a count, or a result's length), so that
+// builds can be compared for speed and for equal results.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/inputs.h"
+#include "bench/plugin_session.h"
+#include "bench/suite.h"
+#include "host/plugin_loader.h"
+
+namespace {
+
+using bench::Op;
+
+struct Options {
+  std::string cases;
+  std::vector<std::string> sizes = {"1M"};
+  std::string plugin = host::DefaultPluginPath();
+  double minTime = 0.05;
+};
+
+double Now() {
+  return std::chrono::duration<double>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Seconds per run of `job`: the best of five rounds, each of enough runs to
+// last minTime / 5.
+template <typename Job>
+double SecondsPerRun(double minTime, Job job) {
+  int64_t runs = 1;
+  for (;;) {
+    const double start = Now();
+    for (int64_t i = 0; i < runs; ++i) job();
+    const double elapsed = Now() - start;
+    if (elapsed >= minTime / 5 || runs >= (int64_t{1} << 30)) break;
+    const double wanted = static_cast<double>(runs) * minTime / 5 / elapsed;
+    runs = elapsed <= 0
+               ? runs * 10
+               : std::max(runs + 1, static_cast<int64_t>(wanted * 1.2));
+  }
+  double best = 1e30;
+  for (int round = 0; round < 5; ++round) {
+    const double start = Now();
+    for (int64_t i = 0; i < runs; ++i) job();
+    best = std::min(best, (Now() - start) / static_cast<double>(runs));
+  }
+  return best;
+}
+
+volatile int64_t gSink;
+
+// A copy of the library's own making, 64 bytes a step, beside the C
+// runtime's memcpy.
+__attribute__((target("sse2"))) void CopyLoop(unsigned char* to,
+                                              const unsigned char* from,
+                                              size_t n) {
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const auto* s = reinterpret_cast<const __m128i*>(from + i);
+    auto* d = reinterpret_cast<__m128i*>(to + i);
+    const __m128i a = _mm_loadu_si128(s), b = _mm_loadu_si128(s + 1);
+    const __m128i c = _mm_loadu_si128(s + 2), e = _mm_loadu_si128(s + 3);
+    _mm_storeu_si128(d, a);
+    _mm_storeu_si128(d + 1, b);
+    _mm_storeu_si128(d + 2, c);
+    _mm_storeu_si128(d + 3, e);
+  }
+  for (; i < n; ++i) to[i] = from[i];
+}
+
+void Row(const char* kind, const std::string& op, const std::string& input,
+         const std::string& size, const std::string& sep, double rate,
+         double copyRate, int64_t answer) {
+  std::printf("%s\t%s\t%s\t%s\t%s\t%.3f\t%.3f\t%lld\n", kind, op.c_str(),
+              input.c_str(), size.c_str(), sep.c_str(), rate, copyRate,
+              static_cast<long long>(answer));
+  std::fflush(stdout);
+}
+
+double MegabytesPerSecond(size_t bytes, double seconds) {
+  return static_cast<double>(bytes) / seconds / 1e6;
+}
+
+double TimeCopy(const std::string& text, double minTime) {
+  std::vector<unsigned char> into(text.size(), 1);
+  const double s = SecondsPerRun(minTime, [&] {
+    std::memcpy(into.data(), text.data(), text.size());
+    gSink = into[text.size() / 2];
+  });
+  return MegabytesPerSecond(text.size(), s);
+}
+
+// The bytes of one input file at a time, so that a 32-bit process holds no
+// more than one large input.
+const std::string& CurrentInput(const std::string& path) {
+  static std::string current;
+  static std::string bytes;
+  if (path != current) {
+    bytes.clear();
+    bytes.shrink_to_fit();
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file),
+                 std::istreambuf_iterator<char>());
+    current = path;
+  }
+  return bytes;
+}
+
+void TimeCases(const bench::PluginMethods& m,
+               const std::vector<bench::BenchCase>& cases,
+               const Options& options) {
+  std::map<std::string, double> copyRates;
+  for (const bench::BenchCase& c : cases) {
+    if (std::find(options.sizes.begin(), options.sizes.end(), c.size) ==
+        options.sizes.end())
+      continue;
+    const std::string& text = CurrentInput(c.path);
+    auto [found, fresh] = copyRates.try_emplace(c.path, 0.0);
+    if (fresh) found->second = TimeCopy(text, options.minTime);
+    const bench::HeldArgs args(text, c.sep, c.with, 0, c.mode);
+    bench::JobArgs a = *args;
+    a.number = static_cast<int32_t>(bench::RunLibrary(m, Op::Count, a));
+    for (const Op op : {Op::Count, Op::Nth, Op::ReplaceAll}) {
+      int64_t answer = 0;
+      const double s = SecondsPerRun(
+          options.minTime, [&] { answer = bench::RunLibrary(m, op, a); });
+      Row("case", bench::OpName(op), c.input, c.size, c.separator,
+          MegabytesPerSecond(text.size(), s), found->second, answer);
+    }
+  }
+}
+
+void TimeShortCalls(const bench::PluginMethods& m, double minTime) {
+  const bench::HeldArgs args(bench::kShortLine, ",", {});
+  const auto time = [minTime](const char* op, const char* route, auto job) {
+    int64_t answer = 0;
+    const double s = SecondsPerRun(minTime, [&] { answer = job(); });
+    Row("short", op, "csv-line", "-", route, 1 / s, 0, answer);
+  };
+  const std::string_view line = bench::kShortLine;
+  time("count", "vok", [&] { return bench::ShortCountLibrary(m, *args); });
+  time("count", "memchr", [&] { return bench::ShortCountMemchr(line, ','); });
+  time("fieldloop", "vok",
+       [&] { return bench::ShortFieldLoopLibrary(m, *args); });
+  time("fieldloop", "memchr",
+       [&] { return bench::ShortFieldLoopMemchr(line, ','); });
+}
+
+// What one result of `n` bytes costs besides the search, each part alone.
+void RunProbes(size_t n, const std::string& size, double minTime) {
+  std::string source(n, 'x');
+  const auto* from = reinterpret_cast<const unsigned char*>(source.data());
+  std::vector<unsigned char> warm(n, 1);
+  const double copy = TimeCopy(source, minTime);
+  const auto probe = [&](const char* name, auto job) {
+    Row("probe", name, "-", size, "-",
+        MegabytesPerSecond(n, SecondsPerRun(minTime, job)), copy, 0);
+  };
+  probe("memcpy into a warm block", [&] {
+    std::memcpy(warm.data(), from, n);
+    gSink = warm[n / 2];
+  });
+  probe("own copy loop into a warm block", [&] {
+    CopyLoop(warm.data(), from, n);
+    gSink = warm[n / 2];
+  });
+  probe("malloc and free, untouched", [&] {
+    void* block = std::malloc(n);
+    gSink = reinterpret_cast<intptr_t>(block);
+    std::free(block);
+  });
+  probe("malloc, memcpy into it, free", [&] {
+    auto* block = static_cast<unsigned char*>(std::malloc(n));
+    std::memcpy(block, from, n);
+    gSink = block[n / 2];
+    std::free(block);
+  });
+  probe("malloc, own copy loop into it, free", [&] {
+    auto* block = static_cast<unsigned char*>(std::malloc(n));
+    CopyLoop(block, from, n);
+    gSink = block[n / 2];
+    std::free(block);
+  });
+  probe("realloc doubling from 1 KB, untouched", [&] {
+    size_t capacity = 1024;
+    void* block = std::malloc(capacity);
+    while (block != nullptr && capacity < n) {
+      capacity *= 2;
+      void* grown = std::realloc(block, capacity);
+      if (grown == nullptr) break;
+      block = grown;
+    }
+    gSink = reinterpret_cast<intptr_t>(block);
+    std::free(block);
+  });
+  probe("malloc, memcpy into it, free, in 256 KB blocks", [&] {
+    const size_t piece = std::min<size_t>(n, 256 << 10);
+    for (size_t at = 0; at + piece <= n; at += piece) {
+      auto* block = static_cast<unsigned char*>(std::malloc(piece));
+      std::memcpy(block, from + at, piece);
+      gSink = block[piece / 2];
+      std::free(block);
+    }
+  });
+  // Replacement's growth: from n + 1 KB, by a step that starts at 1 KB and
+  // doubles, to twice n; against one step to twice n.
+  const auto grow = [&](size_t firstStep) {
+    size_t capacity = n + 1024;
+    auto* block = static_cast<unsigned char*>(std::malloc(capacity));
+    if (block == nullptr) return;
+    std::memcpy(block, from, n);
+    for (size_t step = firstStep; capacity < 2 * n; step *= 2) {
+      void* grown = std::realloc(block, capacity += step);
+      if (grown == nullptr) break;
+      block = static_cast<unsigned char*>(grown);
+    }
+    gSink = block[n / 2];
+    std::free(block);
+  };
+  probe("fresh block, realloc steps 1K, 2K, 4K... to 2n", [&] { grow(1024); });
+  probe("fresh block, one realloc to 2n", [&] { grow(n); });
+  probe("host build and release", [&] {
+    HostString built = bench::BuildString(source);
+    gSink = built == nullptr ? 0 : built->length;
+    bench::ReleaseString(built);
+  });
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+    if (name == "--cases" && !value.empty()) {
+      options->cases = value;
+    } else if (name == "--sizes" && !value.empty()) {
+      options->sizes = bench::SplitList(value);
+    } else if (name == "--plugin" && !value.empty()) {
+      options->plugin = value;
+    } else if (name == "--min-time" && !value.empty()) {
+      options->minTime = std::max(0.001, std::atof(value.c_str()));
+    } else {
+      std::fprintf(stderr,
+                   "usage: dll_timing --cases=FILE [--sizes=1M,32M] "
+                   "[--plugin=PATH] [--min-time=SECONDS]\n");
+      return false;
+    }
+  }
+  return !options->cases.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) return 2;
+  bench::KeepFreedMemory();
+  bench::PluginMethods methods;
+  std::vector<bench::BenchCase> cases;
+  std::string error;
+  if (!bench::StartPlugin(options.plugin, &methods, &error) ||
+      !bench::ReadCases(options.cases, &cases, &error)) {
+    std::fprintf(stderr, "dll_timing: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("kind\top\tinput\tsize\tseparator\trate\tmemcpy\tanswer\n");
+  TimeCases(methods, cases, options);
+  TimeShortCalls(methods, options.minTime);
+  const bench::BenchCase* largest = nullptr;
+  for (const bench::BenchCase& c : cases)
+    if (std::find(options.sizes.begin(), options.sizes.end(), c.size) !=
+            options.sizes.end() &&
+        (largest == nullptr || c.bytes > largest->bytes))
+      largest = &c;
+  if (largest != nullptr)
+    RunProbes(largest->bytes, largest->size, options.minTime);
+  return 0;
+}
