@@ -23,6 +23,7 @@ struct ScanState {
   // restarts at the occurrence's end instead of pairing that byte.
   bool sequential;
   bool loneLead;
+  bool simple;  // neither sequential nor verified, and L <= 2
   // Kind SepFoldVerify: the upper-cased separator, and room for an
   // upper-cased candidate (L + 1 bytes each).
   unsigned char* patternUpper;

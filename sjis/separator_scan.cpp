@@ -55,23 +55,35 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
   const unsigned char lastOr = folds && IsAsciiLetter(last) ? 0x20 : 0;
   const bool boundary = kind != SepPlain;
   const bool loneLead = boundary && EndsInLoneLead(P, L);
+  const bool verify = kind == SepFoldVerify;
+  const bool sequential = loneLead || CanOverlapItself(P, L, folds);
+  // Every member named: a short call pays for no block fill.
+  scan->state = ScanState{
+      .text = text,
+      .n = n,
+      .P = P,
+      .L = L,
+      .firstOr = firstOr,
+      .firstValue = static_cast<unsigned char>(first | firstOr),
+      .lastOr = lastOr,
+      .lastValue = static_cast<unsigned char>(last | lastOr),
+      .folds = folds,
+      .boundary = boundary,
+      .verify = verify,
+      .sequential = sequential,
+      .loneLead = loneLead,
+      .simple = !sequential && !verify && L <= 2,
+      .patternUpper = nullptr,
+      .candidateUpper = nullptr,
+      .base = 0,
+      .carry = 0,
+      .nextAllowed = 0,
+      .leadBreak = UINT32_MAX,
+      .pending = 0,
+      .pendingBase = 0,
+      .done = L > n,
+  };
   ScanState& s = scan->state;
-  s = ScanState{};
-  s.text = text;
-  s.n = n;
-  s.P = P;
-  s.L = L;
-  s.firstOr = firstOr;
-  s.firstValue = static_cast<unsigned char>(first | firstOr);
-  s.lastOr = lastOr;
-  s.lastValue = static_cast<unsigned char>(last | lastOr);
-  s.folds = folds;
-  s.boundary = boundary;
-  s.verify = kind == SepFoldVerify;
-  s.loneLead = loneLead;
-  s.sequential = loneLead || CanOverlapItself(P, L, folds);
-  s.leadBreak = UINT32_MAX;
-  s.done = L > n;
   scan->functions = ActiveScanFunctions();
   if (kind == SepFoldVerify) {
     const size_t size = size_t{L} + 1;
