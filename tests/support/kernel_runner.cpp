@@ -70,7 +70,6 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
                         const std::vector<uint32_t>& want) {
   const std::string who = std::string(kernel.name) + " kernel, kind " +
                           std::to_string(static_cast<int>(kind)) + ": ";
-  const auto L = static_cast<uint32_t>(sep.size());
   {
     Scan s(kernel, kind, text, n, sep);
     if (!s.started) return who + "the scan did not start";
@@ -117,12 +116,13 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
     if (found != wantFound)
       return where() + ": found " + std::to_string(found) + ", want " +
              std::to_string(wantFound);
-    if (found >= 1 && last != want[found - 1])
+    const auto f = static_cast<size_t>(found);
+    if (f >= 1 && last != want[f - 1])
       return where() + ": last " + std::to_string(last) + ", want " +
-             std::to_string(want[found - 1]);
-    if (found >= 2 && beforeLast != want[found - 2])
+             std::to_string(want[f - 1]);
+    if (f >= 2 && beforeLast != want[f - 2])
       return where() + ": the one before " + std::to_string(beforeLast) +
-             ", want " + std::to_string(want[found - 2]);
+             ", want " + std::to_string(want[f - 2]);
     // It resumes after the one found.
     if (found == k) {
       std::vector<uint32_t> rest(want.size() + 1);
@@ -140,7 +140,6 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
         return where() + ": then " + List(rest) + ", want " + List(after);
     }
   }
-  (void)L;
   return {};
 }
 
