@@ -7,17 +7,33 @@ set(VOK_CORE_SOURCES
   plugin/str_state.cpp
   sjis/upper_ascii.cpp
   sjis/classify.cpp
-  sjis/skip_table.cpp
-  sjis/search.cpp
-  sjis/candidate_needle.cpp
-  sjis/find_scalar.cpp
-  sjis/find_sse2.cpp
-  sjis/find_avx2.cpp
+  sjis/scan_scalar.cpp
+  sjis/scan_sse2.cpp
+  sjis/scan_avx2.cpp
   sjis/cpu_features.cpp
-  sjis/search_kernel.cpp
+  sjis/scan_kernels.cpp
   sjis/separator_scan.cpp
   ops/count_fields.cpp
   ops/nth_field.cpp
   ops/output_buffer.cpp
   ops/replace_all.cpp
 )
+
+# The substring searches of the Boyer-Moore-Horspool family and their skip
+# table: references for the tests, not part of the plug-in.
+set(VOK_REFERENCE_SOURCES
+  sjis/skip_table.cpp
+  sjis/search.cpp
+)
+
+# Each vector kernel is built for its own instruction set; `prefix` is
+# where the sources are named from (empty, or an absolute folder), `dirs`
+# the folders whose targets compile them.
+function(vok_kernel_flags prefix)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|x86_64|AMD64|i[3-6]86)$")
+    set_source_files_properties(${prefix}sjis/scan_sse2.cpp
+      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-msse2")
+    set_source_files_properties(${prefix}sjis/scan_avx2.cpp
+      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
+  endif()
+endfunction()

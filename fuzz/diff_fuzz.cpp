@@ -4,8 +4,8 @@
 // the mode rule after every call, matched locks and released blocks.
 // Every input runs once under each search kernel the processor offers
 // (scalar, SSE2, AVX2), and every call must give the same result under all
-// of them; the kernels and the fast boundary step are also compared with
-// their scalar forms directly, at every start offset. The input layout is
+// of them; each kernel is also run through the kernel runner, against the
+// model, at several offsets. The input layout is
 // in fuzz_common.h.
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_common.h"
-#include "sjis/sjis_chars.h"
-#include "sjis/skip_table.h"
+#include "tests/support/kernel_runner.h"
 
 namespace fuzz {
 namespace {
@@ -22,8 +21,8 @@ namespace {
 // Every outcome of the current kernel's run, in call order.
 std::vector<Outcome>* gRecord = nullptr;
 
-void CheckOutcome(Op op, const Outcome& got, const Outcome& want,
-                  int16_t mode, int32_t fieldNumber) {
+void CheckOutcome(Op op, const Outcome& got, const Outcome& want, int16_t mode,
+                  int32_t fieldNumber) {
   FUZZ_CHECK(got == want, "mode " + std::to_string(mode) + ", field " +
                               std::to_string(fieldNumber) + "\n    got  " +
                               Describe(got, op) + "\n    want " +
@@ -40,8 +39,7 @@ Outcome Run(Op op, const Input& in, const Handles& h, int16_t mode,
   // Reading the status changes nothing.
   FUZZ_CHECK(vok_StrError() == got.status, OpName(op));
   FUZZ_CHECK(gStrState.checkType == ModeAfter(mode), OpName(op));
-  CheckOutcome(op, got, Expected(op, in, mode, fieldNumber), mode,
-               fieldNumber);
+  CheckOutcome(op, got, Expected(op, in, mode, fieldNumber), mode, fieldNumber);
   return got;
 }
 
@@ -74,8 +72,8 @@ void EveryCallUnderOneMode(const Input& in, const Handles& h) {
     const Outcome field = Run(Op::Nth, in, h, mode, i);
     FUZZ_CHECK(field.status == 0, std::to_string(i));
     if (i > count.count) {
-      FUZZ_CHECK(field.text.empty(), "field past the count: " +
-                                         Hex(field.text));
+      FUZZ_CHECK(field.text.empty(),
+                 "field past the count: " + Hex(field.text));
       break;
     }
     fieldBytes += field.text.size();
@@ -85,8 +83,8 @@ void EveryCallUnderOneMode(const Input& in, const Handles& h) {
   const size_t L = in.separator.size();
   const auto k = static_cast<size_t>(count.count - 1);
   FUZZ_CHECK(fieldBytes + k * L == in.source.size(),
-             std::to_string(fieldBytes) + " field bytes, " +
-                 std::to_string(k) + " occurrences");
+             std::to_string(fieldBytes) + " field bytes, " + std::to_string(k) +
+                 " occurrences");
 
   // vok_ReplaceAll makes count - 1 replacements: the fields joined by the
   // new string.
@@ -96,15 +94,15 @@ void EveryCallUnderOneMode(const Input& in, const Handles& h) {
     joined += fields[i];
   }
   FUZZ_CHECK(all.status == 0 && !all.isNull && all.text == joined,
-             "replace all " + Hex(all.text) + ", fields joined " +
-                 Hex(joined));
+             "replace all " + Hex(all.text) + ", fields joined " + Hex(joined));
   FUZZ_CHECK(all.text.size() + k * L == in.source.size() + k * in.with.size(),
              std::to_string(all.text.size()));
 
   // vok_Replace only the first: one replacement when there are two fields
   // or more, none otherwise.
   std::string once = in.source;
-  if (k >= 1) once = fields[0] + in.with + in.source.substr(fields[0].size() + L);
+  if (k >= 1)
+    once = fields[0] + in.with + in.source.substr(fields[0].size() + L);
   FUZZ_CHECK(first.status == 0 && !first.isNull && first.text == once,
              "replace " + Hex(first.text) + ", want " + Hex(once));
 }
@@ -132,115 +130,21 @@ void ChainUnderOneSetting(const Input& in, const Handles& h) {
   }
 }
 
-#if VOK_FUZZ_KERNELS
-// The kernels against the scalar search and a naive one, for every start
-// offset, exact and folded, on host strings (no byte after the text).
+// Every kernel through the kernel runner: the count, the k-th occurrence
+// and batches against the model, with the source at several offsets in a
+// block that ends with it, under the stored mode and under mode 0 and 1.
 void KernelsAgreeDirectly(const Input& in) {
   if (in.separator.empty()) return;
-  const HostString text = host::MakeString(in.source);
-  const HostString sep = host::MakeString(in.separator);
-  const unsigned char* T = text->buffer + 1;
-  const unsigned char* P = sep->buffer + 1;
-  const auto n = static_cast<uint32_t>(in.source.size());
-  const auto L = static_cast<uint32_t>(in.separator.size());
-  auto letter = [](unsigned char b) {
-    return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A);
-  };
-  for (bool folded : {false, true}) {
-    // Naive: the leftmost match at or after each offset.
-    std::vector<uint32_t> next(n + 1, n);
-    for (uint32_t i = n; i-- > 0;) {
-      bool match = i + L <= n;
-      for (uint32_t k = 0; match && k < L; ++k) {
-        const unsigned char t = T[i + k], p = P[k];
-        match = t == p || (folded && letter(p) && (t | 0x20) == (p | 0x20));
-      }
-      next[i] = match ? i : next[i + 1];
-    }
-    CandidateNeedle needle;
-    PrepareNeedle(&needle, P, L, folded);
-    if (folded) {
-      BuildFoldedSkipTable(P, L);
-    } else {
-      BuildSkipTable(P, L);
-    }
-    // What a kernel says past its match must hold: starts up to
-    // match + span without a bit do not match, and every bit stands for a
-    // start that exists.
-    auto checkRest = [&](int kernel, uint32_t from, uint32_t match,
-                         const CandidateRest& rest) {
-      if (match >= n) return;
-      auto where = [&](const std::string& what) {
-        return std::string(folded ? "folded" : "exact") + " kernel " +
-               std::to_string(kernel) + " from " + std::to_string(from) +
-               " match " + std::to_string(match) + " rest bits " +
-               std::to_string(rest.bits) + " span " +
-               std::to_string(rest.span) + ": " + what;
-      };
-      if (rest.span != 0 && match + rest.span > n - L)
-        FUZZ_CHECK(false, where("span past the last start"));
-      if (rest.span < 32 && (rest.bits >> rest.span) != 0)
-        FUZZ_CHECK(false, where("bit past the span"));
-      for (uint32_t k = 0; k < rest.span; ++k) {
-        const uint32_t at = match + 1 + k;
-        const bool bit = k < 32 && ((rest.bits >> k) & 1) != 0;
-        if (!bit && next[at] == at)
-          FUZZ_CHECK(false, where("missed start " + std::to_string(at)));
-      }
-    };
-    for (uint32_t from = 0; from <= n; ++from) {
-      CandidateRest rest{0xDEADBEEF, 12345};
-      const uint32_t scalar = FindCandidateScalar(&needle, T, n, from, &rest);
-      FUZZ_CHECK(scalar == next[from],
-                 std::string(folded ? "folded" : "exact") + " scalar from " +
-                     std::to_string(from) + ": " + std::to_string(scalar) +
-                     ", naive " + std::to_string(next[from]));
-      checkRest(SearchKernelScalar, from, scalar, rest);
-      for (int kernel : Kernels()) {
-        if (kernel == SearchKernelScalar) continue;
-        rest = CandidateRest{0xDEADBEEF, 12345};
-        const uint32_t got =
-            kernel == SearchKernelSse2
-                ? FindCandidateSse2(&needle, T, n, from, &rest)
-                : FindCandidateAvx2(&needle, T, n, from, &rest);
-        FUZZ_CHECK(got == scalar,
-                   std::string(folded ? "folded" : "exact") + " kernel " +
-                       std::to_string(kernel) + " from " +
-                       std::to_string(from) + ": " + std::to_string(got) +
-                       ", scalar " + std::to_string(scalar));
-        checkRest(kernel, from, got, rest);
-      }
+  for (int16_t mode : {StoredMode(in.mode), int16_t{0}, int16_t{1}}) {
+    for (size_t offset : {size_t{0}, size_t{1}, size_t{33}}) {
+      const std::string fault =
+          kernel_runner::Check(in.source, in.separator, mode, offset);
+      FUZZ_CHECK(fault.empty(), "mode " + std::to_string(mode) + " offset " +
+                                    std::to_string(offset) + ": " + fault);
     }
   }
+  scripted_heap::Reset();
 }
-#endif
-
-#if VOK_FUZZ_STEP_TO_BOUNDARY
-// StepToBoundary against the character walk (CharLen steps, as
-// AdvanceToBoundary takes them), from a sample of cursors to every target
-// after them.
-void StepAgreesWithWalk(const Input& in) {
-  const auto n = static_cast<uint32_t>(in.source.size());
-  if (n == 0) return;
-  const HostString text = host::MakeString(in.source);
-  const unsigned char* T = text->buffer + 1;
-  std::vector<uint32_t> cursors;
-  for (uint32_t c = 0; c < n && c < 8; ++c) cursors.push_back(c);
-  for (uint32_t c : {n / 4, n / 2, 3 * n / 4, n - 1}) cursors.push_back(c);
-  for (uint32_t cursor : cursors) {
-    uint32_t walk = cursor;  // the walk's first position at or after target
-    for (uint32_t target = cursor; target < n; ++target) {
-      while (walk < target) walk += CharLen(T, n, walk);
-      const uint32_t step = StepToBoundary(T, cursor, target);
-      FUZZ_CHECK(step == walk, "StepToBoundary(cursor " +
-                                   std::to_string(cursor) + ", target " +
-                                   std::to_string(target) + ") = " +
-                                   std::to_string(step) + ", the walk gives " +
-                                   std::to_string(walk));
-    }
-  }
-}
-#endif
 
 }  // namespace
 }  // namespace fuzz
@@ -271,18 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t i = 0; i < record.size(); ++i)
         FUZZ_CHECK(record[i] == reference[i],
                    "kernel " + std::to_string(kernel) + ", call " +
-                       std::to_string(i) + ": " + Describe(record[i], Op::ReplaceAll) +
-                       ", scalar " + Describe(reference[i], Op::ReplaceAll));
+                       std::to_string(i) + ": " +
+                       Describe(record[i], Op::ReplaceAll) + ", scalar " +
+                       Describe(reference[i], Op::ReplaceAll));
     }
   }
   UseFastestKernel();
   host::ResetHost();
-#if VOK_FUZZ_KERNELS
   KernelsAgreeDirectly(in);
-#endif
-#if VOK_FUZZ_STEP_TO_BOUNDARY
-  StepAgreesWithWalk(in);
-#endif
 
   vok_StrCheckType(0);
   host::ResetHost();

@@ -29,25 +29,10 @@
 #include "plugin/host_api.h"
 #include "plugin/methods.h"
 #include "plugin/str_state.h"
+#include "sjis/scan_kernels.h"
 #include "tests/support/naive_model.h"
 #include "tests/support/scripted_heap.h"
 #include "tests/support/text_ops.h"
-
-// The search kernels (sjis/find_candidate.h) and the fast boundary step
-// (sjis/boundary_fast.h), when the library has them: the targets then run
-// every kernel the processor offers and compare it with the scalar one.
-#if __has_include("sjis/find_candidate.h")
-#include "sjis/find_candidate.h"
-#define VOK_FUZZ_KERNELS 1
-#else
-#define VOK_FUZZ_KERNELS 0
-#endif
-#if __has_include("sjis/boundary_fast.h")
-#include "sjis/boundary_fast.h"
-#define VOK_FUZZ_STEP_TO_BOUNDARY 1
-#else
-#define VOK_FUZZ_STEP_TO_BOUNDARY 0
-#endif
 
 namespace fuzz {
 
@@ -189,48 +174,28 @@ inline void StartOnce() {
   REALPluginMain(host::HostResolver());
 }
 
-// The kernels to run, the scalar one first; a single entry (-1, the
-// library's own choice) when the library has no kernel choice.
+// The kernels to run, the scalar one first.
 inline const std::vector<int>& Kernels() {
   static const std::vector<int> kernels = [] {
     std::vector<int> list;
-#if VOK_FUZZ_KERNELS
-    const struct {
-      int kernel;
-      const char* name;
-    } all[] = {{SearchKernelScalar, "scalar"},
-               {SearchKernelSse2, "sse2"},
-               {SearchKernelAvx2, "avx2"}};
     std::string names;
-    for (const auto& k : all) {
-      if (!SearchKernelSupported(k.kernel)) continue;
-      list.push_back(k.kernel);
+    for (const ScanKernel& k : kScanKernels) {
+      if (!k.supported()) continue;
+      list.push_back(k.id);
       names += std::string(names.empty() ? "" : ", ") + k.name;
     }
-    std::fprintf(stderr, "fuzz: search kernels compared: %s\n", names.c_str());
-#else
-    list.push_back(-1);
-    std::fprintf(stderr, "fuzz: the library has no kernel choice\n");
-#endif
+    std::fprintf(stderr, "fuzz: scan kernels compared: %s\n", names.c_str());
     return list;
   }();
   return kernels;
 }
 
 inline void UseKernel(int kernel) {
-#if VOK_FUZZ_KERNELS
   FUZZ_CHECK(SelectSearchKernel(kernel), std::to_string(kernel));
   FUZZ_CHECK(ActiveSearchKernel() == kernel, std::to_string(kernel));
-#else
-  (void)kernel;
-#endif
 }
 
-inline void UseFastestKernel() {
-#if VOK_FUZZ_KERNELS
-  SelectSearchKernel(SearchKernelAuto);
-#endif
-}
+inline void UseFastestKernel() { SelectSearchKernel(SearchKernelAuto); }
 
 // The outcome of one text operation.
 using text_ops::Op;

@@ -21,12 +21,11 @@ extern "C" VOK_CDECL int32_t vok_CountFields(HostString source,
   } else {
     const SepKind kind = ClassifySeparator(sep, L, gStrState.checkType);
     SeparatorScan scan;
-    if (!StartSeparatorScan(&scan, kind, text, n, sep, L, false)) {
+    if (!StartSeparatorScan(&scan, kind, text, n, sep, L)) {
       gStrState.status = StrErrNoMemory;
     } else {
-      count = 1;
-      uint32_t hit;
-      while (NextOccurrence(&scan, &hit)) ++count;
+      count = 1 + static_cast<uint32_t>(CountOccurrences(&scan));
+      StopSeparatorScan(&scan);
     }
   }
 

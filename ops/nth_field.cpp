@@ -26,26 +26,22 @@ extern "C" VOK_CDECL HostString vok_NthField(HostString source,
   } else {
     const SepKind kind = ClassifySeparator(sep, L, gStrState.checkType);
     SeparatorScan scan;
-    if (!StartSeparatorScan(&scan, kind, text, n, sep, L, false)) {
+    if (!StartSeparatorScan(&scan, kind, text, n, sep, L)) {
       gStrState.status = StrErrNoMemory;
     } else {
-      uint32_t remaining = static_cast<uint32_t>(fieldNumber);
-      uint32_t start = 0;
-      uint32_t hit;
-      bool found = false;
       // Stop at the requested occurrence: the rest is never searched.
-      while (NextOccurrence(&scan, &hit)) {
-        if (--remaining == 0) {
-          found = true;
-          break;
-        }
-        start = hit + L;
-      }
+      const auto wanted = static_cast<uint64_t>(fieldNumber);
+      uint32_t last = 0;
+      uint32_t beforeLast = 0;
+      const uint64_t found =
+          FindNthOccurrence(&scan, wanted, &last, &beforeLast);
       StopSeparatorScan(&scan);
-      if (found) {
+      if (found == wanted) {
+        const uint32_t start = wanted >= 2 ? beforeLast + L : 0;
         fieldStart = text + start;
-        fieldLength = hit - start;
-      } else if (remaining == 1) {
+        fieldLength = last - start;
+      } else if (found + 1 == wanted) {
+        const uint32_t start = found >= 1 ? last + L : 0;
         fieldStart = text + start;
         fieldLength = n - start;
       } else {

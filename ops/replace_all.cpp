@@ -3,9 +3,7 @@
 #include "ops/output_buffer.h"
 #include "plugin/host_services.h"
 #include "plugin/methods.h"
-#include "sjis/find_candidate.h"
 #include "sjis/separator_scan.h"
-#include "sjis/skip_table.h"
 
 namespace {
 
@@ -32,33 +30,42 @@ HostString ReplaceThroughBuffer(SepKind kind, const unsigned char* text,
   if (firstOnly) allowance = 1;
 
   SeparatorScan scan;
-  if (!StartSeparatorScan(&scan, kind, text, n, P, L, !KindFolds(kind))) {
+  if (!StartSeparatorScan(&scan, kind, text, n, P, L)) {
     ReleaseOutputBuffer(&out);
     gStrState.status = StrErrNoMemory;
     return nullptr;
   }
   uint32_t copyStart = 0;
   uint64_t made = 0;
-  uint32_t hit;
   bool failed = false;
-  while (NextOccurrence(&scan, &hit)) {
-    if (allowance == 0) {  // no room left below the longest host string
-      failed = true;
-      break;
-    }
-    Append(&out, text + copyStart, hit - copyStart);
-    Append(&out, with, withLength);
-    copyStart = hit + L;
-    ++made;
-    if (--allowance == 0) {
-      if (firstOnly) break;
-      if (out.grows) {
-        // Grown right after the K-th replacement, before the next search.
-        if (!GrowOutputBuffer(&out, n, made)) {
-          failed = true;
-          break;
+  bool stopped = false;
+  // The occurrences come in batches, so the scan runs a block at a time.
+  uint32_t hits[256];
+  const uint32_t batch = firstOnly ? 1 : 256;
+  while (!stopped) {
+    const uint32_t got = NextOccurrences(&scan, hits, batch);
+    if (got == 0) break;
+    for (uint32_t i = 0; i < got && !stopped; ++i) {
+      const uint32_t hit = hits[i];
+      if (allowance == 0) {  // no room left below the longest host string
+        failed = stopped = true;
+        break;
+      }
+      Append(&out, text + copyStart, hit - copyStart);
+      Append(&out, with, withLength);
+      copyStart = hit + L;
+      ++made;
+      if (--allowance == 0) {
+        if (firstOnly) {
+          stopped = true;
+        } else if (out.grows) {
+          // Grown right after the K-th replacement, before the next one.
+          if (!GrowOutputBuffer(&out, n, made)) {
+            failed = stopped = true;
+          } else {
+            allowance = out.perStep;
+          }
         }
-        allowance = out.perStep;
       }
     }
   }
@@ -103,13 +110,12 @@ extern "C" VOK_CDECL HostString vok_ReplaceAll(HostString sourceString,
     const SepKind kind = ClassifySeparator(P, L, gStrState.checkType);
     bool occurs = true;
     if (!KindFolds(kind)) {
-      // An exact old string that occurs nowhere costs one search and no
-      // heap request.
-      BuildSkipTable(oldString);
-      CandidateNeedle needle;
-      PrepareNeedle(&needle, P, L, false);
-      CandidateRest rest;
-      occurs = ActiveSearchFunction()(&needle, text, n, 0, &rest) != n;
+      // An exact old string that occurs nowhere, not even across a
+      // character boundary, costs one search and no heap request.
+      SeparatorScan probe;
+      StartSeparatorScan(&probe, SepPlain, text, n, P, L);
+      uint32_t at;
+      occurs = NextOccurrences(&probe, &at, 1) != 0;
     }
     result = occurs
                  ? ReplaceThroughBuffer(kind, text, n, P, L, with, withLength)

@@ -33,6 +33,7 @@ bool CpuHasAvx2() {
   unsigned a, b, c, d;
   if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
   if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  if ((c & bit_POPCNT) == 0) return false;  // the AVX2 kernel counts with it
   if ((EnabledRegisterState() & 0x6) != 0x6) return false;
   if (__get_cpuid_max(0, nullptr) < 7) return false;
   __cpuid_count(7, 0, a, b, c, d);

@@ -3,6 +3,6 @@
 #pragma once
 
 bool CpuHasSse2();
-// AVX2 instructions, and an operating system that saves the 256-bit
-// registers.
+// AVX2 and POPCNT instructions, and an operating system that saves the
+// 256-bit registers.
 bool CpuHasAvx2();

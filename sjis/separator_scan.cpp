@@ -3,107 +3,125 @@
 #include <cstring>
 
 #include "plugin/heap.h"
-#include "sjis/boundary_fast.h"
+#include "sjis/scan_kernels.h"
 #include "sjis/sjis_chars.h"
-#include "sjis/skip_table.h"
 
 namespace {
 
-// The leftmost candidate at or after scan->from, or n. Starts that the
-// kernel filtered already are tried before it is asked again.
-uint32_t NextCandidate(SeparatorScan* scan) {
-  const uint32_t from = scan->from;
-  const uint32_t base = scan->restBase;
-  for (uint32_t& bits = scan->rest.bits; bits != 0;) {
-    const uint32_t start = base + static_cast<uint32_t>(__builtin_ctz(bits));
-    bits &= bits - 1;
-    // Starts before `from` lie inside an accepted occurrence or behind the
-    // cursor.
-    if (start >= from && InnerBytesMatch(&scan->needle, scan->text, start)) {
-      return start;
-    }
-  }
-  // The starts in [base, base + span) are known. A kernel that learnt
-  // nothing leaves no span, and base may then lie past the end.
-  const uint32_t known = base + scan->rest.span;
-  const uint32_t start = scan->rest.span != 0 && known > from ? known : from;
-  const uint32_t found =
-      scan->find(&scan->needle, scan->text, scan->n, start, &scan->rest);
-  scan->restBase = found + 1;
-  return found;
+bool SameByte(unsigned char text, unsigned char p, bool folds) {
+  return text == p ||
+         (folds && IsAsciiLetter(p) && (text | 0x20) == (p | 0x20));
 }
 
-// Kind SepFoldVerify: upper-cased copies of the candidate and the
-// separator must be equal, so double-byte characters match byte for byte.
-bool Verified(const SeparatorScan* scan, uint32_t hit) {
-  std::memcpy(scan->candidateUpper, scan->text + hit, scan->L);
-  UpperAsciiSjis(scan->candidateUpper, scan->L);
-  return std::memcmp(scan->candidateUpper, scan->patternUpper, scan->L) == 0;
+// Longer separators are taken as overlapping, which is always exact; the
+// test costs at most this squared.
+constexpr uint32_t kBorderTestLimit = 64;
+
+// Whether one occurrence can begin inside another: some proper suffix of
+// the separator matches its prefix.
+bool CanOverlapItself(const unsigned char* P, uint32_t L, bool folds) {
+  if (L > kBorderTestLimit) return true;
+  for (uint32_t shift = 1; shift < L; ++shift) {
+    uint32_t j = 0;
+    while (shift + j < L && SameByte(P[shift + j], P[j], folds)) ++j;
+    if (shift + j == L) return true;
+  }
+  return false;
+}
+
+// Whether the separator's last byte is a lead byte that no trail follows
+// inside it.
+bool EndsInLoneLead(const unsigned char* P, uint32_t L) {
+  uint32_t i = 0;
+  while (i + 1 < L) i += CharLen(P, L, i);
+  return i == L - 1 && IsSjisLead(P[i]);
 }
 
 }  // namespace
 
+bool VerifyFoldedHit(const ScanState* scan, uint32_t at) {
+  std::memcpy(scan->candidateUpper, scan->text + at, scan->L);
+  UpperAsciiSjis(scan->candidateUpper, scan->L);
+  return std::memcmp(scan->candidateUpper, scan->patternUpper, scan->L) == 0;
+}
+
 bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
                         const unsigned char* text, uint32_t n,
-                        const unsigned char* P, uint32_t L, bool tableFilled) {
-  *scan = SeparatorScan{
-      kind, text,  n, P, L, 0, 0, nullptr, nullptr, {}, ActiveSearchFunction(),
-      0,    {0, 0}};
-  PrepareNeedle(&scan->needle, P, L, KindFolds(kind));
+                        const unsigned char* P, uint32_t L) {
+  const bool folds = KindFolds(kind);
+  const unsigned char first = P[0];
+  const unsigned char last = P[L - 1];
+  const unsigned char firstOr = folds && IsAsciiLetter(first) ? 0x20 : 0;
+  const unsigned char lastOr = folds && IsAsciiLetter(last) ? 0x20 : 0;
+  const bool boundary = kind != SepPlain;
+  const bool loneLead = boundary && EndsInLoneLead(P, L);
+  const bool verify = kind == SepFoldVerify;
+  const bool sequential = loneLead || CanOverlapItself(P, L, folds);
+  // Every member named: a short call pays for no block fill.
+  scan->state = ScanState{
+      .text = text,
+      .n = n,
+      .P = P,
+      .L = L,
+      .firstOr = firstOr,
+      .firstValue = static_cast<unsigned char>(first | firstOr),
+      .lastOr = lastOr,
+      .lastValue = static_cast<unsigned char>(last | lastOr),
+      .folds = folds,
+      .boundary = boundary,
+      .verify = verify,
+      .sequential = sequential,
+      .loneLead = loneLead,
+      .simple = !sequential && !verify && L <= 2,
+      .patternUpper = nullptr,
+      .candidateUpper = nullptr,
+      .base = 0,
+      .carry = 0,
+      .nextAllowed = 0,
+      .leadBreak = UINT32_MAX,
+      .pending = 0,
+      .pendingBase = 0,
+      .done = L > n,
+  };
+  ScanState& s = scan->state;
+  scan->functions = ActiveScanFunctions();
   if (kind == SepFoldVerify) {
     const size_t size = size_t{L} + 1;
-    scan->patternUpper = static_cast<unsigned char*>(HeapAllocate(size));
-    if (scan->patternUpper == nullptr) return false;
-    scan->candidateUpper = static_cast<unsigned char*>(HeapAllocate(size));
-    if (scan->candidateUpper == nullptr) {
+    s.patternUpper = static_cast<unsigned char*>(HeapAllocate(size));
+    if (s.patternUpper == nullptr) return false;
+    s.candidateUpper = static_cast<unsigned char*>(HeapAllocate(size));
+    if (s.candidateUpper == nullptr) {
       StopSeparatorScan(scan);
       return false;
     }
-  }
-  if (KindFolds(kind)) {
-    BuildFoldedSkipTable(P, L);
-  } else if (!tableFilled) {
-    BuildSkipTable(P, L);
-  }
-  if (kind == SepFoldVerify) {
-    std::memcpy(scan->patternUpper, P, L);
-    UpperAsciiSjis(scan->patternUpper, L);
+    std::memcpy(s.patternUpper, P, L);
+    UpperAsciiSjis(s.patternUpper, L);
   }
   return true;
 }
 
+uint64_t CountOccurrences(SeparatorScan* scan) {
+  return scan->functions->count(&scan->state);
+}
+
+uint64_t FindNthOccurrence(SeparatorScan* scan, uint64_t k, uint32_t* last,
+                           uint32_t* beforeLast) {
+  return scan->functions->nth(&scan->state, k, last, beforeLast);
+}
+
+uint32_t NextOccurrences(SeparatorScan* scan, uint32_t* out, uint32_t max) {
+  return scan->functions->batch(&scan->state, out, max);
+}
+
 bool NextOccurrence(SeparatorScan* scan, uint32_t* hit) {
-  for (;;) {
-    const uint32_t candidate = NextCandidate(scan);
-    if (candidate >= scan->n) break;
-    if (scan->kind == SepPlain) {
-      scan->from = candidate + scan->L;
-      *hit = candidate;
-      return true;
-    }
-    scan->cursor = StepToBoundary(scan->text, scan->cursor, candidate);
-    if (scan->cursor == candidate) {
-      if (scan->kind != SepFoldVerify || Verified(scan, candidate)) {
-        scan->cursor = candidate + scan->L;
-        scan->from = scan->cursor;
-        *hit = candidate;
-        return true;
-      }
-      // Failed verification: go on after the character at the candidate.
-      scan->cursor += CharLen(scan->text, scan->n, scan->cursor);
-    }
-    // Otherwise the candidate began on a trail byte; the cursor stands just
-    // after that double-byte character.
-    scan->from = scan->cursor;
-  }
-  scan->from = scan->n;
+  if (NextOccurrences(scan, hit, 1) == 1) return true;
   StopSeparatorScan(scan);
   return false;
 }
 
 void StopSeparatorScan(SeparatorScan* scan) {
-  HeapRelease(scan->patternUpper);
-  HeapRelease(scan->candidateUpper);
-  scan->patternUpper = nullptr;
-  scan->candidateUpper = nullptr;
+  HeapRelease(scan->state.patternUpper);
+  HeapRelease(scan->state.candidateUpper);
+  scan->state.patternUpper = nullptr;
+  scan->state.candidateUpper = nullptr;
 }

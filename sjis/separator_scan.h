@@ -1,45 +1,41 @@
-// The scan that yields, in order and never overlapping, the occurrences of
-// a separator that its kind accepts. Every text operation drives one.
+// The scan that finds, in order and never overlapping, the occurrences of
+// a separator that its kind accepts. Every text operation drives one: it
+// counts them, finds the k-th, or takes them in batches.
 #pragma once
 
 #include <cstdint>
 
-#include "sjis/find_candidate.h"
+#include "sjis/scan_state.h"
 #include "sjis/sep_kind.h"
 
 struct SeparatorScan {
-  SepKind kind;
-  const unsigned char* text;  // the source, n bytes
-  uint32_t n;
-  const unsigned char* P;  // the separator, L bytes (L >= 1)
-  uint32_t L;
-  uint32_t from;    // where the next search starts
-  uint32_t cursor;  // the character-boundary walk; only moves forward
-  // Kind SepFoldVerify: the upper-cased separator, and room for an
-  // upper-cased candidate.
-  unsigned char* patternUpper;
-  unsigned char* candidateUpper;
-  // The candidate search: the separator prepared for the kernels, and the
-  // kernel chosen when the scan started.
-  CandidateNeedle needle;
-  FindCandidateFn find;
-  // What the kernel learnt past its last match, at restBase = match + 1.
-  uint32_t restBase;
-  CandidateRest rest;
+  ScanState state;
+  const ScanFunctions* functions;  // the kernel chosen when it started
 };
 
-// Starts a scan over text[0, n) and fills SkipTable for the separator,
-// unless `tableFilled` says an exact kind's table is already in place.
-// False when the heap refuses a working buffer of SepFoldVerify; the scan
-// then holds nothing and yields nothing.
+// Starts a scan over text[0, n). False when the heap refuses a working
+// buffer of SepFoldVerify; the scan then holds nothing and finds nothing.
 bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
                         const unsigned char* text, uint32_t n,
-                        const unsigned char* P, uint32_t L, bool tableFilled);
+                        const unsigned char* P, uint32_t L);
 
-// The next accepted occurrence's offset in *hit; false at the end, when
-// the scan also releases what it holds.
+// The number of accepted occurrences from where the scan stands.
+uint64_t CountOccurrences(SeparatorScan* scan);
+
+// Looks for the k-th (k >= 1) occurrence from where the scan stands and
+// returns how many of the k were found: *last is the offset of the last
+// of them, *beforeLast that of the one before it (each when found).
+uint64_t FindNthOccurrence(SeparatorScan* scan, uint64_t k, uint32_t* last,
+                           uint32_t* beforeLast);
+
+// Up to `max` (>= 1) next occurrences into out[], in order: how many. The
+// scan resumes after the last one given; 0 at the end.
+uint32_t NextOccurrences(SeparatorScan* scan, uint32_t* out, uint32_t max);
+
+// The next occurrence's offset in *hit; false at the end, when the scan
+// also releases what it holds.
 bool NextOccurrence(SeparatorScan* scan, uint32_t* hit);
 
 // Releases what the scan holds; for a caller that stops early. Harmless on
-// an ended scan.
+// an ended or stopped scan.
 void StopSeparatorScan(SeparatorScan* scan);

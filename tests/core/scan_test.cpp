@@ -28,8 +28,7 @@ std::vector<uint32_t> ScanAll(const std::string& source, const std::string& sep,
   std::vector<uint32_t> hits;
   const SepKind kind = ClassifySeparator(Bytes(sep), L, mode);
   if (!StartSeparatorScan(&scan, kind, block.get(),
-                          static_cast<uint32_t>(source.size()), Bytes(sep), L,
-                          false))
+                          static_cast<uint32_t>(source.size()), Bytes(sep), L))
     return {UINT32_MAX};
   uint32_t hit;
   while (NextOccurrence(&scan, &hit)) hits.push_back(hit);
@@ -119,14 +118,14 @@ TEST_F(ScanTest, VerifiedKindReleasesItsBuffersOnEveryPath) {
     scripted_heap::RefuseRequest(refused, false);
     EXPECT_FALSE(StartSeparatorScan(&scan, SepFoldVerify, Bytes(source),
                                     static_cast<uint32_t>(source.size()),
-                                    Bytes(sep), L, false));
+                                    Bytes(sep), L));
     EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << "refused " << refused;
   }
   scripted_heap::Reset();
   // Both buffers are L + 1 bytes, obtained once for the whole scan.
   ASSERT_TRUE(StartSeparatorScan(&scan, SepFoldVerify, Bytes(source),
                                  static_cast<uint32_t>(source.size()),
-                                 Bytes(sep), L, false));
+                                 Bytes(sep), L));
   EXPECT_EQ(scripted_heap::RequestedSizes(), (std::vector<size_t>{4, 4}));
   uint32_t hit;
   ASSERT_TRUE(NextOccurrence(&scan, &hit));

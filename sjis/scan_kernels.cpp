@@ -1,7 +1,14 @@
+#include "sjis/scan_kernels.h"
+
 #include "sjis/cpu_features.h"
-#include "sjis/find_candidate.h"
+
+extern const ScanFunctions kScalarScan;
+extern const ScanFunctions kSse2Scan;
+extern const ScanFunctions kAvx2Scan;
 
 namespace {
+
+bool Always() { return true; }
 
 // -1 until the first scan (or SearchKernelAuto) asks; nothing runs at load.
 int gBest = -1;
@@ -18,18 +25,16 @@ int BestKernel() {
 
 }  // namespace
 
+const ScanKernel kScanKernels[3] = {
+    {SearchKernelScalar, "scalar", Always, &kScalarScan},
+    {SearchKernelSse2, "sse2", CpuHasSse2, &kSse2Scan},
+    {SearchKernelAvx2, "avx2", CpuHasAvx2, &kAvx2Scan},
+};
+
 bool SearchKernelSupported(int kernel) {
-  switch (kernel) {
-    case SearchKernelAuto:
-    case SearchKernelScalar:
-      return true;
-    case SearchKernelSse2:
-      return CpuHasSse2();
-    case SearchKernelAvx2:
-      return CpuHasAvx2();
-    default:
-      return false;
-  }
+  if (kernel == SearchKernelAuto) return true;
+  if (kernel < 0 || kernel > SearchKernelAvx2) return false;
+  return kScanKernels[kernel].supported();
 }
 
 bool SelectSearchKernel(int kernel) {
@@ -43,13 +48,6 @@ int ActiveSearchKernel() {
   return gActive;
 }
 
-FindCandidateFn ActiveSearchFunction() {
-  switch (ActiveSearchKernel()) {
-    case SearchKernelAvx2:
-      return FindCandidateAvx2;
-    case SearchKernelSse2:
-      return FindCandidateSse2;
-    default:
-      return FindCandidateScalar;
-  }
+const ScanFunctions* ActiveScanFunctions() {
+  return kScanKernels[ActiveSearchKernel()].functions;
 }

@@ -1,0 +1,44 @@
+// The block scan 32 bytes at a time. Built with AVX2 (and POPCNT)
+// enabled; run only after cpuid and xgetbv have said yes. Everything it
+// compiles has internal linkage, so no function built for AVX2 can stand
+// in for another file's copy.
+#include <cstdint>
+
+#include "sjis/scan_state.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace {
+
+#include "sjis/block_scan.inc"
+
+struct Avx2Lanes {
+  using Vec = __m256i;
+  static constexpr unsigned kWidth = 32;
+  static Vec Load(const unsigned char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  static Vec Splat(unsigned char b) {
+    return _mm256_set1_epi8(static_cast<char>(b));
+  }
+  static Vec Eq(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
+  static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+  static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
+  static Vec MinU(Vec a, Vec b) { return _mm256_min_epu8(a, b); }
+  static uint64_t Bits(Vec v) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+  }
+};
+
+}  // namespace
+
+extern const ScanFunctions kAvx2Scan = FunctionsOf<Avx2Lanes>();
+
+#else
+
+// Never selected without AVX2 (SearchKernelSupported says no).
+extern const ScanFunctions kScalarScan;
+extern const ScanFunctions kAvx2Scan = kScalarScan;
+
+#endif

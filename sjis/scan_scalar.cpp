@@ -1,0 +1,24 @@
+// The portable reference kernel: the block scan one byte at a time.
+#include <cstdint>
+
+#include "sjis/scan_state.h"
+
+namespace {
+
+#include "sjis/block_scan.inc"
+
+struct ByteLanes {
+  using Vec = unsigned char;
+  static constexpr unsigned kWidth = 1;
+  static Vec Load(const unsigned char* p) { return *p; }
+  static Vec Splat(unsigned char b) { return b; }
+  static Vec Eq(Vec a, Vec b) { return a == b ? 0xFF : 0; }
+  static Vec Or(Vec a, Vec b) { return static_cast<Vec>(a | b); }
+  static Vec Sub(Vec a, Vec b) { return static_cast<Vec>(a - b); }
+  static Vec MinU(Vec a, Vec b) { return a < b ? a : b; }
+  static uint64_t Bits(Vec v) { return v >> 7; }
+};
+
+}  // namespace
+
+extern const ScanFunctions kScalarScan = FunctionsOf<ByteLanes>();

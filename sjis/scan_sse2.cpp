@@ -1,0 +1,42 @@
+// The block scan 16 bytes at a time. Built with SSE2 enabled; run only
+// where the processor has it.
+#include <cstdint>
+
+#include "sjis/scan_state.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace {
+
+#include "sjis/block_scan.inc"
+
+struct Sse2Lanes {
+  using Vec = __m128i;
+  static constexpr unsigned kWidth = 16;
+  static Vec Load(const unsigned char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  static Vec Splat(unsigned char b) {
+    return _mm_set1_epi8(static_cast<char>(b));
+  }
+  static Vec Eq(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
+  static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+  static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
+  static Vec MinU(Vec a, Vec b) { return _mm_min_epu8(a, b); }
+  static uint64_t Bits(Vec v) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(v));
+  }
+};
+
+}  // namespace
+
+extern const ScanFunctions kSse2Scan = FunctionsOf<Sse2Lanes>();
+
+#else
+
+// Never selected without SSE2 (SearchKernelSupported says no).
+extern const ScanFunctions kScalarScan;
+extern const ScanFunctions kSse2Scan = kScalarScan;
+
+#endif

@@ -1,0 +1,59 @@
+// The state of one separator scan, shared by the block kernels and the
+// code that starts them. Plain data and declarations only: the kernels of
+// every instruction set include it, and nothing here may be compiled for
+// one of them.
+#pragma once
+
+#include <cstdint>
+
+struct ScanState {
+  const unsigned char* text;  // the source, n bytes
+  uint32_t n;
+  const unsigned char* P;  // the separator, L bytes (1 <= L)
+  uint32_t L;
+  // A start passes the first-byte test when (text byte | firstOr) ==
+  // firstValue, likewise for the last byte: the OR is 0x20 for a letter
+  // of a folding kind, which joins exactly its two cases, else 0.
+  unsigned char firstOr, firstValue, lastOr, lastValue;
+  bool folds;     // inner letters match in either case
+  bool boundary;  // accepted only where a character starts
+  bool verify;    // each hit on a boundary verified (VerifyFoldedHit)
+  // Accepted hits depend on the one before: the separator can overlap
+  // itself, or ends in a lone lead byte, after which the character walk
+  // restarts at the occurrence's end instead of pairing that byte.
+  bool sequential;
+  bool loneLead;
+  bool simple;  // neither sequential nor verified, and L <= 2
+  // Kind SepFoldVerify: the upper-cased separator, and room for an
+  // upper-cased candidate (L + 1 bytes each).
+  unsigned char* patternUpper;
+  unsigned char* candidateUpper;
+
+  // Where the scan resumes.
+  uint32_t base;         // the next block of 64 starts
+  uint64_t carry;        // 1 when text[base] follows an odd run of leads
+  uint32_t nextAllowed;  // sequential: the end of the last occurrence
+  // Lone lead: the last byte of the last occurrence, which the walk takes
+  // as a break between characters; UINT32_MAX when there is none.
+  uint32_t leadBreak;
+  uint64_t pending;  // accepted starts of block pendingBase not handed out
+  uint32_t pendingBase;
+  bool done;  // every block has been looked at
+};
+
+// What a kernel offers; each resumes where the scan stands.
+struct ScanFunctions {
+  // The number of accepted occurrences left.
+  uint64_t (*count)(ScanState* scan);
+  // Looks for the k-th (k >= 1) occurrence from here: returns how many of
+  // the k were found; *last is the offset of the last of them and
+  // *beforeLast that of the one before it (when found).
+  uint64_t (*nth)(ScanState* scan, uint64_t k, uint32_t* last,
+                  uint32_t* beforeLast);
+  // Up to `max` (>= 1) next occurrences into out[], in order; how many.
+  uint32_t (*batch)(ScanState* scan, uint32_t* out, uint32_t max);
+};
+
+// Kind SepFoldVerify: the upper-cased candidate at `at` equals the
+// upper-cased separator, so double-byte characters match byte for byte.
+bool VerifyFoldedHit(const ScanState* scan, uint32_t at);

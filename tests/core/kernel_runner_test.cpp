@@ -1,0 +1,200 @@
+// Every scan kernel against the naive model through the shared kernel
+// runner: random texts over trap bytes at every length up to past two
+// blocks and every offset, every short text over the bytes at the edges of
+// the byte classes, lead runs that cross one block or many, hits and
+// separators across block edges, self-overlapping separators and those
+// ending in a lone lead byte; and the kernel choice itself.
+#include "tests/support/kernel_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sjis/scan_kernels.h"
+#include "sjis/separator_scan.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+class KernelRunnerTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    RecordProperty("kernels", kernel_runner::KernelsRun());
+  }
+  void Expect(const std::string& source, const std::string& sep, int16_t mode,
+              size_t offset) {
+    const std::string fault = kernel_runner::Check(source, sep, mode, offset);
+    ASSERT_TRUE(fault.empty())
+        << fault << "\n  source " << Show(source) << "\n  sep " << Show(sep)
+        << " mode " << mode << " offset " << offset;
+  }
+};
+
+std::string Repeat(const std::string& unit, size_t total) {
+  std::string s;
+  while (s.size() < total) s += unit;
+  s.resize(total);
+  return s;
+}
+
+TEST_F(KernelRunnerTest, RandomTrapTextsAtEveryLengthAndOffset) {
+  const std::string alphabet =
+      HexBytes("81 95 5C 5B 7C 61 41 B1 FD 2C 40 E0 FC 62 42 7F A0 9F");
+  std::mt19937 rng(4242);
+  for (size_t length = 0; length <= 200; ++length) {
+    for (int round = 0; round < 6; ++round) {
+      std::string source(length, ' ');
+      // Lead bytes often, so that runs of them stand before candidates.
+      for (char& c : source)
+        c = alphabet[rng() % 3 == 0 ? rng() % 2 : rng() % alphabet.size()];
+      std::string sep(1 + rng() % 4, ' ');
+      for (char& c : sep) c = alphabet[rng() % alphabet.size()];
+      if (round % 2 == 0 && length > 1) {
+        const size_t at = rng() % (length - 1);
+        sep = source.substr(at, 1 + rng() % std::min<size_t>(5, length - at));
+      }
+      for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+        Expect(source, sep, mode, (length + static_cast<size_t>(round)) % 64);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(KernelRunnerTest, EveryShortTextOfClassEdges) {
+  // Each byte on either side of a class edge: 3F|40 (trail class starts),
+  // 7E|7F|80 (the gap in it), 80|81 and 9F|A0 (lead ranges), DF|E0, FC|FD.
+  const std::string edges = HexBytes("3F 40 7E 7F 80 81 9F A0 DF E0 FC FD");
+  const std::string seps[] = {HexBytes("40"), HexBytes("81"), HexBytes("7E 81"),
+                              HexBytes("FC 40")};
+  for (size_t length = 1; length <= 4; ++length) {
+    std::vector<size_t> digits(length, 0);
+    std::string text(length, ' ');
+    for (;;) {
+      for (size_t i = 0; i < length; ++i) text[i] = edges[digits[i]];
+      for (const std::string& sep : seps) {
+        Expect(text, sep, 0, length);
+        if (HasFatalFailure()) return;
+      }
+      size_t i = 0;
+      while (i < length && ++digits[i] == edges.size()) digits[i++] = 0;
+      if (i == length) break;
+    }
+  }
+}
+
+TEST_F(KernelRunnerTest, DenseAndAdversarialTexts) {
+  struct {
+    std::string unit;  // repeated to the length
+    std::string sep;
+  } cases[] = {
+      {",", ","},
+      {",", ",,"},  // overlaps itself, no boundary
+      {"\x5C", "\x5C"},
+      {"\x81", "\x81"},      // a lone lead byte as separator
+      {"\x81\x5C", "\x5C"},  // every candidate a trail byte
+      {"\x95\x5C\x5C", "\x5C"},
+      {std::string(31, '\x81') + "\x5C", "\x5C"},
+      {std::string(63, '\x81') + "\x5C", "\x5C"},  // runs across one edge
+      {std::string(64, '\x81') + "\x5C", "\x5C"},
+      {std::string(65, '\x81') + "\x5C", "\x5C"},
+      {std::string(255, '\x81') + "\x5C", "\x5C"},  // across many blocks
+      {std::string(512, '\x81') + "\x5C", "\x5C"},
+      {std::string(129, '\xE0') + "a", "A"},
+      {"aA", "a"},
+      {"aA", "aa"},  // overlapping candidates
+      {"aaa", "aa"},
+      {"abab", "aba"},
+      {"x,", "x,"},
+      {"\x82\x61", "a"},  // a letter as a trail byte
+      {"a\x82\x61", "A\x82\x61"},
+      {"a\x81\x61", "A\x81\x41"},  // verified kind, never equal
+      {"\x81\x40\x40", "\x40\x40"},
+      {"A\x81\x81\x40", "a\x81"},  // ends in a lone lead byte
+      {"\x81\x81\x5C", "\x81"},
+      {"\x41\x81", "\x41\x81"},
+      {"\x81\x41\x81\x41\x81", "\x41\x81"},
+  };
+  for (const auto& c : cases) {
+    for (size_t length :
+         {1u, 2u, 63u, 64u, 65u, 127u, 128u, 129u, 300u, 1100u}) {
+      for (size_t offset : {0u, 1u, 31u}) {
+        for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+          Expect(Repeat(c.unit, length), c.sep, mode, offset);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(KernelRunnerTest, HitsAndSeparatorsAcrossBlockEdges) {
+  // A separator of each length written so that it starts, ends or lies
+  // across a 64-byte edge, in text that is plain ASCII or lead runs.
+  const std::string sep = "Xyz\x81\x40" + std::string(70, 'q') + "Z";
+  for (const char* filler : {".", "\x81"}) {
+    for (size_t L : {1u, 2u, 3u, 5u, 17u, 63u, 64u, 65u, 76u}) {
+      const std::string p = sep.substr(0, L);
+      for (size_t at : {0u, 1u, 62u, 63u, 64u, 65u, 127u, 128u, 191u}) {
+        std::string text = Repeat(filler, 400);
+        text.replace(at, L, p);
+        text.replace(at + L + 1, L, p);
+        Expect(text, p, 0, at % 7);
+        if (HasFatalFailure()) return;
+        Expect(text.substr(0, at + L), p, 0, 0);  // ends with the hit
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(KernelRunnerTest, KeepsTheKernelChosenAtItsStart) {
+  // A scan started under one kernel ends under it, whatever is selected
+  // in between, and the next scan takes the new choice.
+  const std::string source = HexBytes("61 2C 61 2C 61 2C 61");
+  const auto* text = reinterpret_cast<const unsigned char*>(source.data());
+  const auto* sep = reinterpret_cast<const unsigned char*>(",");
+  for (const ScanKernel& kernel : kScanKernels) {
+    if (!kernel.supported()) continue;
+    ASSERT_TRUE(SelectSearchKernel(kernel.id));
+    SeparatorScan scan;
+    ASSERT_TRUE(StartSeparatorScan(&scan, SepPlain, text, 7, sep, 1));
+    EXPECT_EQ(scan.functions, kernel.functions);
+    uint32_t hit;
+    ASSERT_TRUE(NextOccurrence(&scan, &hit));
+    EXPECT_EQ(hit, 1u);
+    ASSERT_TRUE(SelectSearchKernel(SearchKernelScalar));
+    std::vector<uint32_t> rest;
+    while (NextOccurrence(&scan, &hit)) rest.push_back(hit);
+    EXPECT_EQ(rest, (std::vector<uint32_t>{3, 5}));
+    EXPECT_FALSE(NextOccurrence(&scan, &hit));
+    EXPECT_EQ(ActiveSearchKernel(), SearchKernelScalar);
+  }
+  SelectSearchKernel(SearchKernelAuto);
+}
+
+TEST(KernelSelection, ForcesSupportedKernelsAndReturnsToTheBest) {
+  ASSERT_TRUE(SelectSearchKernel(SearchKernelAuto));
+  const int best = ActiveSearchKernel();
+  EXPECT_TRUE(SearchKernelSupported(best));
+  for (const ScanKernel& kernel : kScanKernels) {
+    EXPECT_EQ(&kernel - kScanKernels, kernel.id);  // indexed by id
+    if (SearchKernelSupported(kernel.id)) {
+      EXPECT_TRUE(SelectSearchKernel(kernel.id));
+      EXPECT_EQ(ActiveSearchKernel(), kernel.id);
+      EXPECT_GE(best, kernel.id);  // the best is the widest supported
+    } else {
+      SelectSearchKernel(SearchKernelScalar);
+      EXPECT_FALSE(SelectSearchKernel(kernel.id));
+      EXPECT_EQ(ActiveSearchKernel(), SearchKernelScalar);  // unchanged
+    }
+  }
+  EXPECT_FALSE(SelectSearchKernel(7));
+  ASSERT_TRUE(SelectSearchKernel(SearchKernelAuto));
+  EXPECT_EQ(ActiveSearchKernel(), best);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "tests/support/kernel_runner.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "sjis/scan_kernels.h"
+#include "sjis/separator_scan.h"
+#include "tests/support/naive_model.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VOK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VOK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VOK_POISON(p, n) ((void)(p), (void)(n))
+#define VOK_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace kernel_runner {
+namespace {
+
+// The text at `offset` inside a heap block that ends where the text ends;
+// under AddressSanitizer the bytes before it are poisoned too, so reads
+// outside the text are caught on both sides.
+class ExactBlock {
+ public:
+  ExactBlock(const std::string& bytes, size_t offset)
+      : block_(std::make_unique<unsigned char[]>(offset + bytes.size())),
+        offset_(offset) {
+    if (!bytes.empty()) std::memcpy(text(), bytes.data(), bytes.size());
+    VOK_POISON(block_.get(), offset_);
+  }
+  ~ExactBlock() { VOK_UNPOISON(block_.get(), offset_); }
+  ExactBlock(const ExactBlock&) = delete;
+  ExactBlock& operator=(const ExactBlock&) = delete;
+  unsigned char* text() { return block_.get() + offset_; }
+
+ private:
+  std::unique_ptr<unsigned char[]> block_;
+  size_t offset_;
+};
+
+struct Scan {
+  SeparatorScan scan;
+  bool started;
+  Scan(const ScanKernel& kernel, SepKind kind, const unsigned char* text,
+       uint32_t n, const std::string& sep) {
+    started =
+        StartSeparatorScan(&scan, kind, text, n,
+                           reinterpret_cast<const unsigned char*>(sep.data()),
+                           static_cast<uint32_t>(sep.size()));
+    scan.functions = kernel.functions;
+  }
+  ~Scan() { StopSeparatorScan(&scan); }
+  Scan(const Scan&) = delete;
+  Scan& operator=(const Scan&) = delete;
+};
+
+std::string List(const std::vector<uint32_t>& v) {
+  std::string s;
+  for (size_t i = 0; i < v.size() && i < 40; ++i)
+    s += (i ? " " : "") + std::to_string(v[i]);
+  return v.size() > 40 ? s + " ..." : s;
+}
+
+std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
+                        const unsigned char* text, uint32_t n,
+                        const std::string& sep,
+                        const std::vector<uint32_t>& want) {
+  const std::string who = std::string(kernel.name) + " kernel, kind " +
+                          std::to_string(static_cast<int>(kind)) + ": ";
+  {
+    Scan s(kernel, kind, text, n, sep);
+    if (!s.started) return who + "the scan did not start";
+    const uint64_t count = CountOccurrences(&s.scan);
+    if (count != want.size())
+      return who + "count " + std::to_string(count) + ", want " +
+             std::to_string(want.size()) + " (" + List(want) + ")";
+  }
+  for (uint32_t size : {1u, 2u, 3u, 7u, 64u, 1000u}) {
+    Scan s(kernel, kind, text, n, sep);
+    std::vector<uint32_t> got;
+    std::vector<uint32_t> part(size);
+    for (;;) {
+      const uint32_t k = NextOccurrences(&s.scan, part.data(), size);
+      if (k > size) return who + "batch overran its array";
+      if (k == 0) break;
+      got.insert(got.end(), part.begin(), part.begin() + k);
+      if (got.size() > n) break;
+    }
+    if (NextOccurrences(&s.scan, part.data(), size) != 0)
+      return who + "occurrences after the end";
+    if (got != want)
+      return who + "batches of " + std::to_string(size) + " gave " + List(got) +
+             ", want " + List(want);
+  }
+  // The k-th occurrence: every k for few, a spread for many; one and two
+  // past the last too.
+  std::vector<uint64_t> ks;
+  const uint64_t total = want.size();
+  if (total <= 70) {
+    for (uint64_t k = 1; k <= total + 2; ++k) ks.push_back(k);
+  } else {
+    for (uint64_t k :
+         {uint64_t{1}, uint64_t{2}, uint64_t{63}, uint64_t{64}, uint64_t{65},
+          total / 2, total - 1, total, total + 1, total + 2})
+      ks.push_back(k);
+  }
+  for (uint64_t k : ks) {
+    Scan s(kernel, kind, text, n, sep);
+    uint32_t last = UINT32_MAX, beforeLast = UINT32_MAX;
+    const uint64_t found = FindNthOccurrence(&s.scan, k, &last, &beforeLast);
+    const uint64_t wantFound = k < total ? k : total;
+    const auto where = [&] { return who + "occurrence " + std::to_string(k); };
+    if (found != wantFound)
+      return where() + ": found " + std::to_string(found) + ", want " +
+             std::to_string(wantFound);
+    const auto f = static_cast<size_t>(found);
+    if (f >= 1 && last != want[f - 1])
+      return where() + ": last " + std::to_string(last) + ", want " +
+             std::to_string(want[f - 1]);
+    if (f >= 2 && beforeLast != want[f - 2])
+      return where() + ": the one before " + std::to_string(beforeLast) +
+             ", want " + std::to_string(want[f - 2]);
+    // It resumes after the one found.
+    if (found == k) {
+      std::vector<uint32_t> rest(want.size() + 1);
+      uint32_t got = 0;
+      while (uint32_t more =
+                 NextOccurrences(&s.scan, rest.data() + got,
+                                 static_cast<uint32_t>(rest.size()) - got)) {
+        got += more;
+        if (got == rest.size()) break;
+      }
+      rest.resize(got);
+      const std::vector<uint32_t> after(want.begin() + static_cast<long>(k),
+                                        want.end());
+      if (rest != after)
+        return where() + ": then " + List(rest) + ", want " + List(after);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string Check(const std::string& source, const std::string& separator,
+                  int16_t mode, size_t offset) {
+  if (separator.empty()) return {};
+  ExactBlock block(source, offset);
+  const auto n = static_cast<uint32_t>(source.size());
+  const SepKind kind = ClassifySeparator(
+      reinterpret_cast<const unsigned char*>(separator.data()),
+      static_cast<uint32_t>(separator.size()), mode);
+  const std::vector<uint32_t> want =
+      model::Occurrences(source, separator, mode);
+  for (const ScanKernel& kernel : kScanKernels) {
+    if (!kernel.supported()) continue;
+    std::string fault =
+        CheckKernel(kernel, kind, block.text(), n, separator, want);
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
+std::string KernelsRun() {
+  std::string names;
+  for (const ScanKernel& kernel : kScanKernels)
+    if (kernel.supported())
+      names += (names.empty() ? "" : ", ") + std::string(kernel.name);
+  return names;
+}
+
+}  // namespace kernel_runner
