@@ -5,7 +5,7 @@
 
 #include "bench/suite.h"
 #include "plugin/methods.h"
-#include "sjis/find_candidate.h"
+#include "sjis/scan_kernels.h"
 
 namespace bench {
 namespace {
