@@ -158,6 +158,15 @@ bool Convert(iconv_t converter, std::string_view in, std::string* out,
 }
 #endif
 
+// The text in quotes, as a message shows it. Built by appending: GCC 12
+// warns falsely about "'" + std::string at -O3.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += Shown(text);
+  quoted += '\'';
+  return quoted;
+}
+
 }  // namespace
 
 void InitTerminalEncoding() {
@@ -186,7 +195,7 @@ bool TextToShiftJis(std::string_view text, std::string* bytes,
                     std::string* error) {
   if (TerminalIsUtf8()) {
     if (const size_t bad = FirstInvalidUtf8(text); bad != text.npos) {
-      *error = "'" + Shown(text) + "' is not valid UTF-8 (byte " +
+      *error = Quoted(text) + " is not valid UTF-8 (byte " +
                std::to_string(bad + 1) + ")";
       return false;
     }
@@ -196,12 +205,12 @@ bool TextToShiftJis(std::string_view text, std::string* bytes,
   if (WideFromUtf8(text, &wide) &&
       WideToCodePage(kShiftJisCodePage, wide, bytes))
     return true;
-  *error = "cannot convert '" + Shown(text) +
-           "' to Shift_JIS (CP932): it has a character without a form there";
+  *error = "cannot convert " + Quoted(text) +
+           " to Shift_JIS (CP932): it has a character without a form there";
 #else
   size_t bad = 0;
   if (Convert(State().toShiftJis, text, bytes, &bad)) return true;
-  *error = "cannot convert '" + Shown(text) + "' from " + State().name +
+  *error = "cannot convert " + Quoted(text) + " from " + State().name +
            " to Shift_JIS (CP932) at byte " + std::to_string(bad + 1);
 #endif
   return false;
@@ -231,15 +240,7 @@ bool ShiftJisToTerminal(std::string_view bytes, std::string* text,
 
 #if defined(_WIN32)
 bool ShiftJisToWide(std::string_view bytes, std::wstring* wide) {
-  wide->clear();
-  if (bytes.empty()) return true;
-  const int inSize = static_cast<int>(bytes.size());
-  const int size = MultiByteToWideChar(kShiftJisCodePage, MB_ERR_INVALID_CHARS,
-                                       bytes.data(), inSize, nullptr, 0);
-  if (size <= 0) return false;
-  wide->resize(static_cast<size_t>(size));
-  return MultiByteToWideChar(kShiftJisCodePage, MB_ERR_INVALID_CHARS,
-                             bytes.data(), inSize, wide->data(), size) == size;
+  return WideFromCodePage(kShiftJisCodePage, bytes, wide);
 }
 #endif
 
@@ -257,8 +258,8 @@ std::string Shown(std::string_view text) {
       ++at;
       continue;
     }
-    shown.append(text.substr(at, length));
-    at += length;
+    for (const size_t stop = at + length; at < stop; ++at)
+      shown.push_back(text[at]);
   }
   return shown;
 }

@@ -5,16 +5,21 @@
 
 namespace host {
 
-bool WideFromUtf8(std::string_view text, std::wstring* wide) {
+bool WideFromCodePage(unsigned codePage, std::string_view text,
+                      std::wstring* wide) {
   wide->clear();
   if (text.empty()) return true;
   const int inSize = static_cast<int>(text.size());
-  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
+  const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS,
                                        text.data(), inSize, nullptr, 0);
   if (size <= 0) return false;
   wide->resize(static_cast<size_t>(size));
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), inSize,
-                             wide->data(), size) == size;
+  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(),
+                             inSize, wide->data(), size) == size;
+}
+
+bool WideFromUtf8(std::string_view text, std::wstring* wide) {
+  return WideFromCodePage(CP_UTF8, text, wide);
 }
 
 std::string Utf8FromWide(std::wstring_view wide) {

@@ -9,6 +9,8 @@
 namespace host {
 
 // False when the text is not valid in the encoding it is read from.
+bool WideFromCodePage(unsigned codePage, std::string_view text,
+                      std::wstring* wide);
 bool WideFromUtf8(std::string_view text, std::wstring* wide);
 std::string Utf8FromWide(std::wstring_view wide);  // lone halves become U+FFFD
 

@@ -70,6 +70,7 @@ python3 bench/peer_python.py --cases "$corpus/cases.tsv" \
 python3 bench/report.py --results "$results" --cases "$corpus/cases.tsv" ||
   status=1
 gnuplot -e "dir='$results'" bench/chart.gp
+python3 bench/line_tool_compare.py --out "$results/line_tool.md" || status=1
 echo "Chart: $results/chart.png; figures: $results/results.csv," \
   "$results/results.json, $results/growth.csv" >&2
 exit "$status"
