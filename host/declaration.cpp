@@ -131,13 +131,17 @@ bool ParseDeclaration(std::string_view text, Declaration* declaration,
 }
 
 uintptr_t CallMethod(void* function, const std::vector<uintptr_t>& arguments) {
+  return CallMethod(function, arguments.data(), arguments.size());
+}
+
+uintptr_t CallMethod(void* function, const uintptr_t* words, size_t count) {
   using Fn0 = uintptr_t(VOK_CDECL*)();
   using Fn1 = uintptr_t(VOK_CDECL*)(uintptr_t);
   using Fn2 = uintptr_t(VOK_CDECL*)(uintptr_t, uintptr_t);
   using Fn3 = uintptr_t(VOK_CDECL*)(uintptr_t, uintptr_t, uintptr_t);
   using Fn4 = uintptr_t(VOK_CDECL*)(uintptr_t, uintptr_t, uintptr_t, uintptr_t);
-  const auto& a = arguments;
-  switch (a.size()) {
+  const uintptr_t* a = words;
+  switch (count) {
     case 0:
       return reinterpret_cast<Fn0>(function)();
     case 1:

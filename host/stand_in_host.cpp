@@ -3,27 +3,40 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
-#include <unordered_map>
+#include <utility>
 
 namespace host {
 namespace {
 
-// A host string and the block that holds its text. The block is exactly
-// 1 + length bytes: the host's first byte, then the text, and nothing more.
+// A host string: its record, its lock count and its text in one block. The
+// text part is exactly 1 + length bytes, the host's first byte and then the
+// text, at the end of the block, so a read past the text leaves the block.
 struct OwnedString {
   HostStringRecord record{};
-  std::unique_ptr<unsigned char[]> block;
+  int locks = 0;  // locks minus unlocks
 };
+
+void FreeOwned(OwnedString* owned) {
+  owned->~OwnedString();
+  ::operator delete(owned);
+}
+
+struct OwnedDeleter {
+  void operator()(OwnedString* owned) const { FreeOwned(owned); }
+};
+using OwnedPointer = std::unique_ptr<OwnedString, OwnedDeleter>;
 
 struct HostState {
   std::vector<HostCall> calls;
   std::vector<MethodDefinition> methods;
-  std::vector<std::unique_ptr<OwnedString>> strings;
-  std::unordered_map<const HostStringRecord*, OwnedString*> byHandle;
-  // Locks minus unlocks per handle, null and foreign handles included, so
-  // that an unmatched lock on any handle shows.
-  std::map<HostString, int> locks;
+  // Every string the host owns; the newest last.
+  std::vector<OwnedPointer> strings;
+  // Locks minus unlocks of null and foreign handles, and of strings freed
+  // with an unmatched lock, so that an unmatched lock on any handle shows.
+  std::map<HostString, int> otherLocks;
+  std::pair<const HostString, int>* lastOther = nullptr;  // in otherLocks
   std::set<std::string, std::less<>> hidden;
   std::map<std::string, int, std::less<>> resolveCounts;
   BuildMode buildMode = BuildMode::Normal;
@@ -31,28 +44,48 @@ struct HostState {
 
 // The resolver and the entries take no context, so the stand-in keeps one
 // host for the whole process.
-// Whether a build's bytes are copied into its call record; survives
-// ResetHost.
+// Whether a build's bytes are copied into its call record, and whether
+// calls are recorded at all; both survive ResetHost.
 bool gKeepBuildBytes = true;
+bool gRecordCalls = true;
 
-HostState& State() {
-  static HostState state;
-  return state;
-}
+// Built before main, so that the entries reach it without a guard check.
+HostState gState;
+
+HostState& State() { return gState; }
 
 HostString NewString(const unsigned char* bytes, size_t count) {
-  auto owned = std::make_unique<OwnedString>();
-  owned->block = std::make_unique_for_overwrite<unsigned char[]>(count + 1);
-  owned->block[0] = 0;
-  if (count > 0) std::memcpy(owned->block.get() + 1, bytes, count);
-  owned->record.buffer = owned->block.get();
+  void* block = ::operator new(sizeof(OwnedString) + 1 + count);
+  auto* owned = new (block) OwnedString;
+  auto* text = static_cast<unsigned char*>(block) + sizeof(OwnedString);
+  text[0] = 0;
+  if (count > 0) std::memcpy(text + 1, bytes, count);
+  owned->record.buffer = text;
   owned->record.length = static_cast<int32_t>(count);
-  HostString handle = &owned->record;
-  HostState& state = State();
-  state.byHandle[handle] = owned.get();
-  state.strings.push_back(std::move(owned));
-  return handle;
+  State().strings.emplace_back(owned);
+  return &owned->record;
 }
+
+// The position of a string the host owns in its list, or npos. Strings are
+// mostly looked up while they are new, so the search starts at the end.
+size_t OwnedIndex(const HostState& state, HostString string) {
+  const auto& strings = state.strings;
+  for (size_t i = strings.size(); i-- > 0;)
+    if (&strings[i]->record == string) return i;
+  return static_cast<size_t>(-1);
+}
+
+int& LockCountOf(HostString string) {
+  HostState& state = State();
+  const size_t index = OwnedIndex(state, string);
+  if (index != static_cast<size_t>(-1)) return state.strings[index]->locks;
+  // A caller's own record is locked again and again: remember the last.
+  if (state.lastOther == nullptr || state.lastOther->first != string)
+    state.lastOther = &*state.otherLocks.try_emplace(string, 0).first;
+  return state.lastOther->second;
+}
+
+void Record(HostCall&& call) { State().calls.push_back(std::move(call)); }
 
 HostCall NewCall(CallKind kind) {
   HostCall call;
@@ -63,9 +96,10 @@ HostCall NewCall(CallKind kind) {
 extern "C" {
 
 static VOK_CDECL void StandInRegisterVersion(int32_t version) {
+  if (!gRecordCalls) return;
   HostCall call = NewCall(CallKind::Version);
   call.version = version;
-  State().calls.push_back(std::move(call));
+  Record(std::move(call));
 }
 
 static VOK_CDECL void StandInRegisterMethod(MethodDefinition* definition) {
@@ -77,34 +111,33 @@ static VOK_CDECL void StandInRegisterMethod(MethodDefinition* definition) {
       call.declaration = definition->declaration;
     State().methods.push_back(*definition);
   }
-  State().calls.push_back(std::move(call));
+  if (gRecordCalls) Record(std::move(call));
 }
 
 static VOK_CDECL void StandInLockString(HostString string) {
-  HostCall call = NewCall(CallKind::Lock);
-  call.string = string;
-  State().calls.push_back(std::move(call));
-  ++State().locks[string];
+  if (gRecordCalls) {
+    HostCall call = NewCall(CallKind::Lock);
+    call.string = string;
+    Record(std::move(call));
+  }
+  ++LockCountOf(string);
 }
 
 static VOK_CDECL void StandInUnlockString(HostString string) {
-  HostCall call = NewCall(CallKind::Unlock);
-  call.string = string;
-  State().calls.push_back(std::move(call));
-  --State().locks[string];
+  if (gRecordCalls) {
+    HostCall call = NewCall(CallKind::Unlock);
+    call.string = string;
+    Record(std::move(call));
+  }
+  --LockCountOf(string);
 }
 
 static VOK_CDECL HostString StandInBuildString(const unsigned char* bytes,
                                                int32_t count) {
   HostState& state = State();
-  HostCall call = NewCall(CallKind::Build);
-  call.count = count;
-  call.address = bytes;
   // A negative count, or bytes missing for a positive one, builds nothing.
   const bool valid = count >= 0 && (bytes != nullptr || count == 0);
   const size_t size = valid ? static_cast<size_t>(count) : 0;
-  if (valid && size > 0 && gKeepBuildBytes)
-    call.bytes.assign(reinterpret_cast<const char*>(bytes), size);
   HostString result = nullptr;
   if (valid) {
     switch (state.buildMode) {
@@ -123,8 +156,15 @@ static VOK_CDECL HostString StandInBuildString(const unsigned char* bytes,
       }
     }
   }
-  call.string = result;
-  state.calls.push_back(std::move(call));
+  if (gRecordCalls) {
+    HostCall call = NewCall(CallKind::Build);
+    call.count = count;
+    call.address = bytes;
+    if (size > 0 && gKeepBuildBytes)
+      call.bytes.assign(reinterpret_cast<const char*>(bytes), size);
+    call.string = result;
+    Record(std::move(call));
+  }
   return result;
 }
 
@@ -155,9 +195,9 @@ void ResetHost() {
   HostState& state = State();
   state.calls.clear();
   state.methods.clear();
-  state.byHandle.clear();
   state.strings.clear();
-  state.locks.clear();
+  state.otherLocks.clear();
+  state.lastOther = nullptr;
   state.hidden.clear();
   state.resolveCounts.clear();
   state.buildMode = BuildMode::Normal;
@@ -166,6 +206,8 @@ void ResetHost() {
 EntryResolver HostResolver() { return &StandInResolve; }
 
 void KeepBuildBytes(bool keep) { gKeepBuildBytes = keep; }
+
+void RecordCalls(bool record) { gRecordCalls = record; }
 
 void HideEntry(std::string_view name) { State().hidden.emplace(name); }
 
@@ -195,20 +237,41 @@ HostString MakeString(std::string_view bytes) {
 }
 
 std::string StringText(HostString string) {
+  return std::string(StringBytes(string));
+}
+
+std::string_view StringBytes(HostString string) {
   if (string == nullptr || string->buffer == nullptr || string->length <= 0)
     return {};
-  return std::string(reinterpret_cast<const char*>(string->buffer + 1),
-                     static_cast<size_t>(string->length));
+  return std::string_view(reinterpret_cast<const char*>(string->buffer + 1),
+                          static_cast<size_t>(string->length));
+}
+
+void ReleaseString(HostString string) {
+  HostState& state = State();
+  const size_t index = OwnedIndex(state, string);
+  if (index == static_cast<size_t>(-1)) return;
+  // A matched string leaves no trace; an unmatched lock still shows.
+  if (const int locks = state.strings[index]->locks; locks != 0)
+    state.otherLocks[string] += locks;
+  std::swap(state.strings[index], state.strings.back());
+  state.strings.pop_back();
 }
 
 int LockCount(HostString string) {
-  const auto& locks = State().locks;
+  const HostState& state = State();
+  const size_t index = OwnedIndex(state, string);
+  if (index != static_cast<size_t>(-1)) return state.strings[index]->locks;
+  const auto& locks = state.otherLocks;
   auto found = locks.find(string);
   return found == locks.end() ? 0 : found->second;
 }
 
 bool AllLocksMatched() {
-  for (const auto& [string, count] : State().locks)
+  const HostState& state = State();
+  for (const OwnedPointer& owned : state.strings)
+    if (owned->locks != 0) return false;
+  for (const auto& [string, count] : state.otherLocks)
     if (count != 0) return false;
   return true;
 }

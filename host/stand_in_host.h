@@ -51,8 +51,13 @@ const std::vector<MethodDefinition>& RegisteredMethods();
 // until ResetHost.
 HostString MakeString(std::string_view bytes);
 std::string StringText(HostString string);  // null reads as empty
-int LockCount(HostString string);           // locks minus unlocks
-bool AllLocksMatched();                     // every string at 0
+// The same text without a copy, valid while the string lives.
+std::string_view StringBytes(HostString string);
+// Frees one string the host owns now, as a host does when the last
+// reference to it goes; a handle it does not own is ignored.
+void ReleaseString(HostString string);
+int LockCount(HostString string);  // locks minus unlocks
+bool AllLocksMatched();            // every string at 0
 int LiveStringCount();
 
 // What REALBuildString does with the next builds, until told otherwise.
@@ -63,5 +68,11 @@ void SetBuildMode(BuildMode mode);
 // record (the default). Benchmarks turn it off, so that a build costs one
 // copy, as in a real host. Survives ResetHost.
 void KeepBuildBytes(bool keep);
+
+// Whether calls that reach the host are recorded in HostCalls() (the
+// default). A long run that never reads them, such as vokhost calling a
+// method once per line, turns it off; lock counts are kept either way.
+// Survives ResetHost.
+void RecordCalls(bool record);
 
 }  // namespace host

@@ -1,5 +1,10 @@
-// Conversion between the terminal's encoding and Shift_JIS (CP932) for
-// vokhost's text arguments and String results.
+// The terminal's encoding: how vokhost reads its text arguments and shows
+// String results and messages.
+//
+// Linux: the locale's codeset; UTF-8 where the locale is C or POSIX (an
+// ASCII codeset) or cannot be loaded. Windows: arguments arrive as UTF-16
+// and are kept as UTF-8; results written to a file or pipe use the ANSI
+// code page (932 passes them through), and a console is written in UTF-16.
 #pragma once
 
 #include <string>
@@ -7,26 +12,30 @@
 
 namespace host {
 
-class TerminalEncoding {
- public:
-  // Reads the encoding from the environment: on Linux the locale's
-  // codeset (an ASCII codeset passes bytes through unchanged), on Windows
-  // the ANSI code page (932 passes bytes through unchanged).
-  TerminalEncoding();
+// Reads the encoding from the environment; call once, before the others.
+void InitTerminalEncoding();
 
-  // The encoding's name, as reported by the system.
-  const std::string& Name() const { return name_; }
+// The encoding's name: "UTF-8", a locale's codeset, or "code page 1252".
+const std::string& TerminalEncodingName();
 
-  // False with a message when the text has no Shift_JIS form, or the
-  // bytes are no valid Shift_JIS for the terminal.
-  bool ToShiftJis(std::string_view text, std::string* bytes,
-                  std::string* error) const;
-  bool FromShiftJis(std::string_view bytes, std::string* text,
-                    std::string* error) const;
+// Text arguments to Shift_JIS (CP932). False with a message when the text
+// is not valid in the terminal's encoding or has a character without a
+// Shift_JIS form; nothing is substituted.
+bool TextToShiftJis(std::string_view text, std::string* bytes,
+                    std::string* error);
 
- private:
-  std::string name_;
-  bool passThrough_ = false;
-};
+// A String result in the terminal's encoding; false with a message when it
+// is no valid Shift_JIS or holds a character the terminal cannot show.
+bool ShiftJisToTerminal(std::string_view bytes, std::string* text,
+                        std::string* error);
+
+#if defined(_WIN32)
+// A String result as UTF-16, for a console; false for invalid Shift_JIS.
+bool ShiftJisToWide(std::string_view bytes, std::wstring* wide);
+#endif
+
+// Argument text as a message may echo it: control bytes, and bytes that do
+// not form a character of the terminal's encoding, written as \xFF.
+std::string Shown(std::string_view text);
 
 }  // namespace host

@@ -1,8 +1,10 @@
-// Cutting a text into lines for vokhost --lines.
+// Reading a byte stream line by line for vokhost --lines, in blocks, with
+// memory bounded by the longest line plus one block.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace host {
 
@@ -11,8 +13,53 @@ struct TextLine {
   std::string_view ending;  // "\n", "\r\n", or empty for a last line
 };
 
-// Lines end at LF or CR LF. A last line without a line end is a line; a
-// final line end starts no further, empty line.
-std::vector<TextLine> SplitLines(std::string_view text);
+// A line from a LineReader has one readable byte before its text, so that
+// a host string record can point at it in place: the record's buffer is
+// that byte, and the text follows.
+
+// Lines end at LF or CR LF; a lone CR is text. A last line without a line
+// end is a line; a final line end starts no further, empty line.
+struct LineReader {
+  int fd = -1;
+  size_t blockSize = size_t{1} << 20;
+  uint64_t longestLine = 0;  // longest text the reader hands out, in bytes
+  // The buffer: storage[0] is the byte before any line, data the rest.
+  // Bytes [begin, end) of data are not handed out yet, and [begin, scanned)
+  // hold no line feed.
+  char* storage = nullptr;
+  char* data = nullptr;
+  size_t capacity = 0;
+  size_t begin = 0;
+  size_t end = 0;
+  size_t scanned = 0;
+  bool atEnd = false;
+  // A line that is dropped while it is read, because it is too long or
+  // there is no memory for it.
+  bool dropping = false;
+  bool droppedForMemory = false;
+
+  LineReader() = default;
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  ~LineReader();
+};
+
+enum class LineEvent {
+  Line,       // *line is the next line, valid until the next call
+  TooLong,    // a line longer than longestLine was dropped
+  NoMemory,   // a line was dropped: no memory to hold it
+  NeedInput,  // call ReadMoreInput, which may block
+  End,        // no more lines
+};
+
+void StartLineReader(LineReader* reader, int fd, uint64_t longestLine);
+
+// The next line, or what the reader needs before it can give one. Never
+// reads, so the caller can flush its output before it waits for input.
+LineEvent NextLine(LineReader* reader, TextLine* line);
+
+// One read of the input into the buffer. False on a read error (errno
+// tells which).
+bool ReadMoreInput(LineReader* reader);
 
 }  // namespace host

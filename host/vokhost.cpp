@@ -1,11 +1,17 @@
 // The vokhost command: loads the plug-in through the stand-in host and
-// lists or calls the methods it registers.
-#include <cstdio>
+// lists or calls the methods it registers, once or once per input line.
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "host/argument_bytes.h"
+#include "host/call_arguments.h"
+#include "host/input_files.h"
+#include "host/output_stream.h"
 #include "host/plugin_loader.h"
 #include "host/registered_method.h"
 #include "host/stand_in_host.h"
@@ -15,8 +21,7 @@
 #include "host/vokhost_options.h"
 
 #if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
+#include "host/wide_text.h"
 #endif
 
 #ifndef VOKHOST_VERSION
@@ -28,16 +33,24 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailureStatus = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitInputOutput = 3;
+
+// The status of an empty source: on a blank line it is the expected answer.
+constexpr int32_t kStatusNoSource = 1;
+
+void Message(const std::string& text) { host::WriteMessage(text + "\n"); }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "vokhost: %s\n", message.c_str());
-  std::fprintf(stderr, "Try 'vokhost --help'.\n");
+  Message("vokhost: " + message);
+  Message("Try 'vokhost --help'.");
   return kExitUsage;
 }
 
-void Write(std::string_view bytes) {
-  if (bytes.empty()) return;  // its data() may be null
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+// Flushes standard output; on a failure says so, for an exit status of 3.
+bool Flushed() {
+  if (host::FlushOutput()) return true;
+  Message("vokhost: " + host::OutputErrorText());
+  return false;
 }
 
 std::string Describe(const host::RegisteredMethod& method) {
@@ -47,198 +60,270 @@ std::string Describe(const host::RegisteredMethod& method) {
   return text + ": " + method.text;
 }
 
-// The argument values of one call, with the String argument that --lines
-// cuts into lines.
-struct CallArguments {
-  std::vector<host::Value> values;
-  std::optional<size_t> linesIndex;
-};
-
-bool ReadArguments(const host::RegisteredMethod& method,
-                   const host::VokhostOptions& options,
-                   const host::TerminalEncoding& encoding, CallArguments* call,
-                   std::string* error) {
-  bool stdinUsed = false;
-  for (size_t i = 0; i < options.arguments.size(); ++i) {
-    const std::string& arg = options.arguments[i];
-    const host::Parameter& parameter = method.declaration.parameters[i];
-    const std::string where = "argument " + std::to_string(i + 1) + " (" +
-                              parameter.name + " as " + parameter.type + ")";
-    host::Value value;
-    if (method.parameters[i] == host::ValueType::Integer) {
-      if (!host::ParseInt32(arg, &value.integer)) {
-        *error = where + ": '" + arg +
-                 "' is not a decimal integer that fits 32 bits";
-        return false;
-      }
-    } else if (arg == "-") {
-      if (stdinUsed) {
-        *error = where + ": standard input is already used by an argument";
-        return false;
-      }
-      stdinUsed = true;
-      value.bytes = host::ReadStandardInput();
-      if (!call->linesIndex) call->linesIndex = i;
-    } else if (arg.size() > 1 && arg[0] == '@') {
-      std::string readError;
-      if (!host::ReadFileBytes(arg.substr(1), &value.bytes, &readError)) {
-        *error = where + ": " + readError;
-        return false;
-      }
-      if (!call->linesIndex) call->linesIndex = i;
-    } else if (arg.compare(0, 2, "x:") == 0) {
-      if (!host::DecodeHex(std::string_view(arg).substr(2), &value.bytes)) {
-        *error = where + ": '" + arg.substr(2) +
-                 "' is not pairs of hexadecimal digits";
-        return false;
-      }
-    } else {
-      const std::string_view text = arg.compare(0, 2, "t:") == 0
-                                        ? std::string_view(arg).substr(2)
-                                        : std::string_view(arg);
-      std::string convertError;
-      if (!encoding.ToShiftJis(text, &value.bytes, &convertError)) {
-        *error = where + ": " + convertError;
-        return false;
-      }
-    }
-    call->values.push_back(std::move(value));
-  }
-  if (options.lines && !call->linesIndex) {
-    *error = "--lines needs a String argument given as @FILE or -";
-    return false;
-  }
-  return true;
-}
-
-// Writes one result; false with a message when a String result cannot be
-// shown in the terminal's encoding.
-bool WriteResult(const host::RegisteredMethod& method,
-                 const host::Value& result, std::string_view lineEnd,
-                 const host::VokhostOptions& options,
-                 const host::TerminalEncoding& encoding, std::string* error) {
-  if (!method.result) return true;
-  if (*method.result == host::ValueType::Integer) {
-    Write(std::to_string(result.integer) + "\n");
-  } else if (options.raw) {
-    Write(result.bytes);
-    Write(lineEnd);
-  } else if (options.hex) {
-    Write(host::EncodeHex(result.bytes) + "\n");
-  } else {
-    std::string text;
-    if (!encoding.FromShiftJis(result.bytes, &text, error)) {
-      *error += "; use --hex or --raw";
-      return false;
-    }
-    Write(text + "\n");
-  }
-  return true;
-}
-
 std::string StatusText(int32_t status) {
   return "status " + std::to_string(status) + " " + host::StatusName(status);
 }
 
-int RunCall(const host::VokhostOptions& options,
-            const host::TerminalEncoding& encoding) {
+uintptr_t Word(HostString string) {
+  return reinterpret_cast<uintptr_t>(string);
+}
+
+// A method ready to be called again and again: its String arguments are
+// host strings made once, and the lines argument is swapped in per call.
+struct PreparedCall {
+  const host::RegisteredMethod* method = nullptr;
+  const host::VokhostOptions* options = nullptr;
+  void* checkType = nullptr;  // vok_StrCheckType, with --mode
+  void* strError = nullptr;   // vok_StrError, when registered
+  std::array<uintptr_t, 4> words{};
+  std::vector<HostString> arguments;  // the host strings made once
+  // The lines argument: a record over the line where the reader holds it,
+  // which saves a copy and a host string per line.
+  HostStringRecord line{};
+};
+
+void Prepare(const host::CallArguments& call, PreparedCall* prepared) {
+  const host::RegisteredMethod& method = *prepared->method;
+  for (size_t i = 0; i < method.parameters.size(); ++i) {
+    if (method.parameters[i] == host::ValueType::Integer) {
+      prepared->words[i] =
+          static_cast<uintptr_t>(static_cast<uint32_t>(call.values[i].integer));
+    } else if (i != call.linesIndex) {
+      HostString string = host::MakeString(call.values[i].bytes);
+      prepared->arguments.push_back(string);
+      prepared->words[i] = Word(string);
+    }
+  }
+}
+
+// Writes one result: false with a message when a String result cannot be
+// shown in the terminal's encoding.
+bool WriteResult(const host::RegisteredMethod& method, uintptr_t word,
+                 std::string_view lineEnd, const host::VokhostOptions& options,
+                 std::string* error) {
+  if (!method.result) return true;
+  if (*method.result == host::ValueType::Integer) {
+    char digits[16];
+    const auto value = static_cast<int32_t>(static_cast<uint32_t>(word));
+    const auto [end, problem] =
+        std::to_chars(digits, digits + sizeof digits - 1, value);
+    *end = '\n';
+    host::WriteOutput(std::string_view(digits, end + 1));
+    return true;
+  }
+  const std::string_view bytes =
+      host::StringBytes(reinterpret_cast<HostString>(word));
+  if (options.raw) {
+    host::WriteOutput(bytes);
+    host::WriteOutput(lineEnd);
+    return true;
+  }
+  if (options.hex) {
+    host::WriteOutput(host::EncodeHex(bytes) + "\n");
+    return true;
+  }
+#if defined(_WIN32)
+  if (host::OutputIsConsole()) {
+    std::wstring wide;
+    if (!host::ShiftJisToWide(bytes, &wide)) {
+      *error = "result is not Shift_JIS text; use --hex or --raw";
+      return false;
+    }
+    host::WriteOutputWide(wide + L"\n");
+    return true;
+  }
+#endif
+  std::string text;
+  if (!host::ShiftJisToTerminal(bytes, &text, error)) {
+    *error += "; use --hex or --raw";
+    return false;
+  }
+  host::WriteOutput(text + "\n");
+  return true;
+}
+
+// One call of the method, with `line` as the lines argument when there is
+// one. False with a message when its result cannot be shown.
+bool CallOnce(PreparedCall& call, std::optional<size_t> linesIndex,
+              const host::TextLine& line, int32_t* status, std::string* error) {
+  if (linesIndex) {
+    // The byte before the text is the reader's, as the record's first byte.
+    call.line.buffer =
+        reinterpret_cast<unsigned char*>(const_cast<char*>(line.text.data())) -
+        1;
+    call.line.length = static_cast<int32_t>(line.text.size());
+    call.words[*linesIndex] = Word(&call.line);
+  }
+  if (call.checkType != nullptr) {
+    const uintptr_t mode[] = {
+        static_cast<uintptr_t>(static_cast<uint32_t>(*call.options->mode))};
+    host::CallMethod(call.checkType, mode, 1);
+  }
+  const host::RegisteredMethod& method = *call.method;
+  const uintptr_t result = host::CallMethod(method.function, call.words.data(),
+                                            method.parameters.size());
+  const bool shown =
+      WriteResult(method, result, line.ending, *call.options, error);
+  *status = call.strError != nullptr
+                ? static_cast<int32_t>(static_cast<uint32_t>(
+                      host::CallMethod(call.strError, nullptr, 0)))
+                : 0;
+  // The strings of this call are no longer needed; the arguments made once
+  // stay, also when the plug-in hands one back as its result.
+  if (method.result == host::ValueType::String) {
+    const auto resultString = reinterpret_cast<HostString>(result);
+    bool isArgument = false;
+    for (HostString argument : call.arguments)
+      isArgument = isArgument || argument == resultString;
+    if (!isArgument) host::ReleaseString(resultString);
+  }
+  return shown;
+}
+
+// What the lines of one run came to.
+struct LineTally {
+  uint64_t lines = 0;
+  uint64_t failed = 0;
+  uint64_t tooLong = 0;
+  uint64_t noMemory = 0;
+  std::map<int32_t, uint64_t> failures;  // status -> lines
+};
+
+std::string LineSummary(const LineTally& tally) {
+  const std::string lines =
+      std::to_string(tally.lines) + (tally.lines == 1 ? " line" : " lines");
+  if (tally.failed == 0) return lines + ", " + StatusText(0) + " on every line";
+  std::string summary =
+      std::to_string(tally.failed) + " of " + lines + " failed:";
+  const char* separator = " ";
+  const auto add = [&](uint64_t count, const std::string& what) {
+    if (count == 0) return;
+    summary += separator + std::to_string(count) + " " + what;
+    separator = ", ";
+  };
+  for (const auto& [status, count] : tally.failures)
+    add(count, "with " + StatusText(status));
+  add(tally.tooLong, "too long");
+  add(tally.noMemory, "without memory to hold them");
+  return summary;
+}
+
+int RunLines(PreparedCall& call, const host::CallArguments& arguments) {
+  host::LineReader reader;
+  host::StartLineReader(&reader, arguments.linesFd, host::kLongestHostString);
+  LineTally tally;
   std::string error;
+  for (;;) {
+    host::TextLine line;
+    const host::LineEvent event = host::NextLine(&reader, &line);
+    if (event == host::LineEvent::End) break;
+    if (event == host::LineEvent::NeedInput) {
+      // Whatever is done goes out before the read, which may wait.
+      if (!Flushed()) return kExitInputOutput;
+      if (!host::ReadMoreInput(&reader)) {
+        Message("vokhost: cannot read " + arguments.linesName + ": " +
+                std::strerror(errno));
+        Flushed();
+        return kExitInputOutput;
+      }
+      continue;
+    }
+    const uint64_t number = ++tally.lines;
+    const auto where = [number] {
+      return "line " + std::to_string(number) + ": ";
+    };
+    if (event == host::LineEvent::TooLong ||
+        event == host::LineEvent::NoMemory) {
+      const bool tooLong = event == host::LineEvent::TooLong;
+      ++tally.failed;
+      ++(tooLong ? tally.tooLong : tally.noMemory);
+      Message(where() + (tooLong
+                             ? "longer than the host's longest string (" +
+                                   std::to_string(host::kLongestHostString) +
+                                   " bytes); not called"
+                             : "no memory to hold it; not called"));
+      continue;
+    }
+    int32_t status = 0;
+    if (!CallOnce(call, arguments.linesIndex, line, &status, &error)) {
+      Flushed();
+      Message("vokhost: " + where() + error);
+      return kExitUsage;
+    }
+    // A blank line is an ordinary line: no source is its expected status.
+    if (status != 0 && !(line.text.empty() && status == kStatusNoSource)) {
+      ++tally.failed;
+      ++tally.failures[status];
+      Message(where() + StatusText(status));
+    }
+  }
+  if (!Flushed()) return kExitInputOutput;
+  if (call.strError == nullptr) {
+    Message("status unknown: the plug-in has no vok_StrError");
+    return kExitOk;
+  }
+  Message(LineSummary(tally));
+  return tally.failed == 0 ? kExitOk : kExitFailureStatus;
+}
+
+int RunCall(const host::VokhostOptions& options) {
+  std::string error;
+  const std::string shownName = host::Shown(options.method);
   host::RegisteredMethod method;
-  if (!host::FindRegisteredMethod(options.method, &method, &error))
+  // A name with bytes that cannot be shown matches no method either.
+  if (!host::FindRegisteredMethod(
+          shownName == options.method ? options.method : shownName, &method,
+          &error))
     return UsageError(error);
   if (options.arguments.size() != method.parameters.size())
     return UsageError(Describe(method) + " (got " +
                       std::to_string(options.arguments.size()) + ")");
+  PreparedCall call;
+  call.method = &method;
+  call.options = &options;
   host::RegisteredMethod checkType;
-  if (options.mode &&
-      !host::FindRegisteredMethod("vok_StrCheckType", &checkType, &error))
-    return UsageError("--mode: " + error);
+  if (options.mode) {
+    if (!host::FindRegisteredMethod("vok_StrCheckType", &checkType, &error))
+      return UsageError("--mode: " + error);
+    call.checkType = checkType.function;
+  }
   host::RegisteredMethod strError;
-  const bool haveStatus =
-      host::FindRegisteredMethod("vok_StrError", &strError, &error);
+  if (host::FindRegisteredMethod("vok_StrError", &strError, &error))
+    call.strError = strError.function;
 
-  CallArguments call;
-  if (!ReadArguments(method, options, encoding, &call, &error))
+  host::CallArguments arguments;
+  if (!host::ReadCallArguments(method, options, &arguments, &error))
     return UsageError(error);
+  Prepare(arguments, &call);
+  if (options.lines) return RunLines(call, arguments);
 
-  // The calls to make: one per line under --lines, else one.
-  std::vector<host::TextLine> lines;
-  std::string whole;
-  if (options.lines) {
-    whole = call.values[*call.linesIndex].bytes;
-    lines = host::SplitLines(whole);
-  } else {
-    lines.push_back({{}, {}});
+  int32_t status = 0;
+  if (!CallOnce(call, std::nullopt, host::TextLine{}, &status, &error)) {
+    Flushed();
+    Message("vokhost: " + error);
+    return kExitUsage;
   }
-
-  std::map<int32_t, int> failures;  // status -> lines
-  int failedLines = 0;
-  int32_t lastStatus = 0;
-  for (size_t n = 0; n < lines.size(); ++n) {
-    std::vector<host::Value> values = call.values;
-    if (options.lines) values[*call.linesIndex].bytes = lines[n].text;
-    if (options.mode) host::Invoke(checkType, {host::Value{*options.mode, {}}});
-    const host::Value result = host::Invoke(method, values);
-    if (!WriteResult(method, result, lines[n].ending, options, encoding,
-                     &error)) {
-      std::fflush(stdout);
-      std::string where =
-          options.lines ? "line " + std::to_string(n + 1) + ": " : "";
-      std::fprintf(stderr, "vokhost: %s%s\n", where.c_str(), error.c_str());
-      return kExitUsage;
-    }
-    if (haveStatus) {
-      lastStatus = host::Invoke(strError, {}).integer;
-      if (lastStatus != 0) {
-        ++failedLines;
-        ++failures[lastStatus];
-        if (options.lines)
-          std::fprintf(stderr, "line %zu: %s\n", n + 1,
-                       StatusText(lastStatus).c_str());
-      }
-    }
-    // The strings of this call are no longer needed.
-    host::ResetHost();
-  }
-  std::fflush(stdout);
-
-  if (!haveStatus) {
-    std::fprintf(stderr, "status unknown: the plug-in has no vok_StrError\n");
+  if (!Flushed()) return kExitInputOutput;
+  if (call.strError == nullptr) {
+    Message("status unknown: the plug-in has no vok_StrError");
     return kExitOk;
   }
-  if (!options.lines) {
-    std::fprintf(stderr, "%s\n", StatusText(lastStatus).c_str());
-  } else if (failedLines == 0) {
-    std::fprintf(stderr, "%zu lines, %s on every line\n", lines.size(),
-                 StatusText(0).c_str());
-  } else {
-    std::string summary = std::to_string(failedLines) + " of " +
-                          std::to_string(lines.size()) + " lines failed:";
-    const char* separator = " ";
-    for (const auto& [status, count] : failures) {
-      summary +=
-          separator + std::to_string(count) + " with " + StatusText(status);
-      separator = ", ";
-    }
-    std::fprintf(stderr, "%s\n", summary.c_str());
-  }
-  return failedLines == 0 ? kExitOk : kExitFailureStatus;
+  Message(StatusText(status));
+  return status == 0 ? kExitOk : kExitFailureStatus;
 }
 
 int Run(const std::vector<std::string>& args) {
+  host::StartOutput();
+  host::InitTerminalEncoding();
   host::VokhostOptions options;
   std::string error;
   if (!host::ParseVokhostOptions(args, &options, &error))
     return UsageError(error);
-  if (options.help) {
-    Write(host::VokhostUsage());
-    return kExitOk;
+  if (options.help || options.version) {
+    host::WriteOutput(options.help ? host::VokhostUsage()
+                                   : "vokhost " VOKHOST_VERSION "\n");
+    return Flushed() ? kExitOk : kExitInputOutput;
   }
-  if (options.version) {
-    Write("vokhost " VOKHOST_VERSION "\n");
-    return kExitOk;
-  }
-  const host::TerminalEncoding encoding;
 
   host::LoadedPlugin plugin;
   const std::string path = options.pluginPath.empty()
@@ -247,23 +332,31 @@ int Run(const std::vector<std::string>& args) {
   if (!host::LoadPlugin(path, &plugin, &error)) return UsageError(error);
   host::ResetHost();
   plugin.main(host::HostResolver());
+  // From here on nothing reads the host's call records.
+  host::RecordCalls(false);
 
   if (options.command == "methods") {
     for (const MethodDefinition& row : host::RegisteredMethods()) {
-      Write(row.declaration != nullptr ? row.declaration : "");
-      Write("\n");
+      host::WriteOutput(row.declaration != nullptr ? row.declaration : "");
+      host::WriteOutput("\n");
     }
-    return kExitOk;
+    return Flushed() ? kExitOk : kExitInputOutput;
   }
-  return RunCall(options, encoding);
+  return RunCall(options);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
 #if defined(_WIN32)
-  // Results are written byte for byte, line ends included.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+// The command line arrives as UTF-16 and is kept as UTF-8, so that no
+// character is lost to the ANSI code page.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(host::Utf8FromWide(argv[i]));
+  return Run(args);
+}
+#else
+int main(int argc, char** argv) {
   return Run(std::vector<std::string>(argv + 1, argv + argc));
 }
+#endif

@@ -1,6 +1,7 @@
 #include "host/vokhost_options.h"
 
 #include "host/argument_bytes.h"
+#include "host/terminal_encoding.h"
 
 namespace host {
 
@@ -10,6 +11,10 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
   // Options come before the command; everything after it is arguments.
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "-h") {
+      options->help = true;
+      return true;
+    }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) break;
     if (arg == "--help") {
       options->help = true;
@@ -36,13 +41,14 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
       } else {
         int32_t mode = 0;
         if (!ParseInt32(value, &mode)) {
-          *error = "--mode needs a decimal 32-bit integer, not '" + value + "'";
+          *error = "--mode needs a decimal 32-bit integer, not '" +
+                   Shown(value) + "'";
           return false;
         }
         options->mode = mode;
       }
     } else {
-      *error = "unknown option '" + arg + "'";
+      *error = "unknown option '" + Shown(arg) + "'";
       return false;
     }
   }
@@ -67,7 +73,8 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     return true;
   }
   if (options->command != "call") {
-    *error = "unknown command '" + options->command + "' (methods or call)";
+    *error =
+        "unknown command '" + Shown(options->command) + "' (methods or call)";
     return false;
   }
   if (i >= args.size()) {
@@ -97,11 +104,13 @@ Options (before the command):
   --mode N       call vok_StrCheckType(N) before each call: 0 (the default)
                  folds ASCII letters and respects double-byte characters,
                  1 compares bytes exactly for one call, other values always
-  --lines        cut the first String argument given as @FILE or - into
-                 lines (LF or CR LF) and call the method once per line
+  --lines        read the first String argument given as @FILE or - line
+                 by line (LF or CR LF) and call the method once per line;
+                 results go out as they are made, and before vokhost waits
+                 for more input, so it works at the end of a pipe
   --raw          write String results as raw Shift_JIS bytes
   --hex          write String results in hexadecimal
-  --help         show this text
+  -h, --help     show this text
   --version      show the version
 
 Arguments, read by the declared parameter type:
@@ -113,17 +122,28 @@ Arguments, read by the declared parameter type:
             -       the raw bytes of standard input
             t:TEXT  TEXT itself, also when it starts with @, x: or t:, or
                     is a lone -
+  A String holds at most 2147483647 bytes: a longer file is refused before
+  it is read, and under --lines a longer line is skipped as a failure.
+
+The terminal's encoding is the locale's; in the C or POSIX locale, or one
+that is not installed, it is UTF-8. On Windows the command line is read as
+Unicode, a console is written in Unicode, and redirected output uses the
+ANSI code page. Text without a Shift_JIS form is a usage error; nothing is
+replaced by a similar character.
 
 Output: one line per call: an Integer in decimal, a String converted to the
 terminal's encoding (--hex: hexadecimal; --raw: the bytes as they are, ended
 by the input line's own line end under --lines and by nothing otherwise).
 The status that vok_StrError reports goes to standard error, for example
-"status 0 StrNoError"; with --lines, each failing line and a summary.
+"status 0 StrNoError"; with --lines, each failing line and a summary. A
+blank line is an ordinary line: its result is printed, and its status 1
+(no source) is no failure.
 
 Exit status: 0 when every status was 0, 1 when a method reported a failure
-status, 2 for a usage error (unknown method, wrong number of arguments, bad
-integer or hex, unreadable file, plug-in not loadable, text that cannot be
-converted).
+status or a line was too long, 2 for a usage error (unknown method, wrong
+number of arguments, bad integer or hex, unreadable or too long file,
+plug-in not loadable, text that cannot be converted), 3 when reading the
+input or writing the output failed (a full disk, a closed output).
 
 Examples, with data.csv a Shift_JIS CSV file:
   vokhost methods
@@ -135,8 +155,8 @@ Examples, with data.csv a Shift_JIS CSV file:
       the third column as a Shift_JIS file
   vokhost --lines --raw call vok_ReplaceAll @data.csv Tokyo Osaka > new.csv
       data.csv with every Tokyo replaced by Osaka, line ends kept
-  vokhost --lines call vok_Replace @data.csv , ";"
-      the first comma of each line replaced
+  tail -f log.csv | vokhost --lines call vok_NthField - , 2
+      the second column of each line as it arrives
   vokhost call vok_CountFields x:955C5C41 x:5C
       prints 2: the backslash byte inside the kanji is no separator
 )";

@@ -30,12 +30,14 @@ if [ "$quick" = yes ]; then
   min_time=0.02
   dll_min_time=0.05
   growth_mb=1,4
+  line_tool_args="--runs 1"
 else
   sizes=64K,1M,32M
   big_sizes=1M,32M
   min_time=0.05
   dll_min_time=0.1
   growth_mb=1,4,16,64
+  line_tool_args="--runs 3"
 fi
 # ICU and Python run up to 16 MB; the library and the blind peers on all.
 slow_max=$((17 * 1024 * 1024))
@@ -129,6 +131,7 @@ python3 bench/report.py --results "$results" --cases "$corpus/cases.tsv" \
   --tunables "$tunables" || status=1
 if [ "$dll_only" = no ]; then
   gnuplot -e "dir='$results'" bench/chart.gp
+  python3 bench/line_tool_compare.py --out "$results/line_tool.md" $line_tool_args || status=1
   echo "Chart: $results/chart.png; figures: $results/results.csv," \
     "$results/results.json, $results/growth.csv" >&2
 fi

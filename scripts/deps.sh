@@ -10,7 +10,7 @@ for group in $groups; do
   case "$group" in
     build) packages="$packages cmake ninja-build g++ g++-mingw-w64-i686 wine wine32:i386" ;;
     test) packages="$packages libgtest-dev googletest" ;;
-    bench) packages="$packages libbenchmark-dev libicu-dev gnuplot-nox python3 manpages-ja" ;;
+    bench) packages="$packages libbenchmark-dev libicu-dev gnuplot-nox python3 manpages-ja nkf time" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev llvm" ;;
     coverage) packages="$packages gcovr python3" ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "host/argument_bytes.h"
+#include "host/input_files.h"
 #include "host/text_lines.h"
+#include "run_vokhost.h"
 
 namespace vokhost_test {
 namespace {
@@ -48,7 +50,38 @@ TEST(DecodeHex, ReadsPairsInEitherCase) {
   EXPECT_FALSE(host::DecodeHex("9G", &bytes));
 }
 
-TEST(SplitLines, CutsAtLfAndCrLfWithoutATrailingEmptyLine) {
+// Every line event of `bytes` read from a file in blocks of `blockSize`:
+// "text|ending" for a line, "<too long>" for a dropped one.
+std::vector<std::string> ReadLines(const std::string& bytes, size_t blockSize,
+                                   uint64_t longestLine) {
+  int fd = -1;
+  std::string error;
+  EXPECT_TRUE(host::OpenInputFile(ScratchFile("lines.bin", bytes), &fd, &error))
+      << error;
+  host::LineReader reader;
+  reader.blockSize = blockSize;
+  host::StartLineReader(&reader, fd, longestLine);
+  std::vector<std::string> got;
+  for (;;) {
+    host::TextLine line;
+    const host::LineEvent event = host::NextLine(&reader, &line);
+    if (event == host::LineEvent::End) break;
+    if (event == host::LineEvent::NeedInput) {
+      if (!host::ReadMoreInput(&reader)) {
+        ADD_FAILURE() << "read error";
+        break;
+      }
+    } else if (event == host::LineEvent::Line) {
+      got.push_back(std::string(line.text) + "|" + std::string(line.ending));
+    } else {
+      got.push_back("<too long>");
+    }
+  }
+  host::CloseInput(fd);
+  return got;
+}
+
+TEST(LineReader, CutsAtLfAndCrLfWhateverTheBlockSize) {
   struct Case {
     std::string text;
     std::vector<std::string> lines;  // text + "|" + ending
@@ -61,13 +94,32 @@ TEST(SplitLines, CutsAtLfAndCrLfWithoutATrailingEmptyLine) {
       {"\r\n\n", {"|\r\n", "|\n"}},
       {"a\rb\n", {"a\rb|\n"}},  // a lone CR is text
       {"a\r", {"a\r|"}},
+      {"one\r\ntwo\r\nthree\nfour",
+       {"one|\r\n", "two|\r\n", "three|\n", "four|"}},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> got;
-    for (const host::TextLine& line : host::SplitLines(c.text))
-      got.push_back(std::string(line.text) + "|" + std::string(line.ending));
-    EXPECT_EQ(got, c.lines) << c.text;
-  }
+  for (const Case& c : cases)
+    for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 20})
+      EXPECT_EQ(ReadLines(c.text, blockSize, 1000), c.lines)
+          << c.text << " in blocks of " << blockSize;
+}
+
+TEST(LineReader, DropsLinesLongerThanTheLimitAndGoesOn) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  // At most 4 bytes of text; a CR of CR LF does not count.
+  const Case cases[] = {
+      {"abcd\r\nabcde\r\nxy", {"abcd|\r\n", "<too long>", "xy|"}},
+      {"abcdefghijklmnop\nq\n", {"<too long>", "q|\n"}},
+      {"abcd\nabcdefghijklmnop", {"abcd|\n", "<too long>"}},
+      {"abcde", {"<too long>"}},
+      {"abc\rd\n", {"<too long>"}},  // a lone CR is text
+  };
+  for (const Case& c : cases)
+    for (size_t blockSize : {size_t{1}, size_t{3}, size_t{64}})
+      EXPECT_EQ(ReadLines(c.text, blockSize, 4), c.lines)
+          << c.text << " in blocks of " << blockSize;
 }
 
 }  // namespace

@@ -89,6 +89,68 @@ TEST(VokhostEncoding, ConvertsBetweenUtf8AndShiftJis) {
   EXPECT_EQ(text.exitCode, 0);
 }
 
+// In C, POSIX, or a locale that is not installed, arguments are UTF-8;
+// bytes that are no UTF-8 are a usage error and are echoed escaped.
+TEST(VokhostEncoding, UnsetOrMissingLocaleReadsUtf8) {
+  struct Case {
+    const char* locale;
+    std::string text;
+    int exitCode;
+    std::string out;  // hexadecimal result
+    std::string message = {};
+  };
+  const Case cases[] = {
+      {"C", "表,x", 0, "955C\n"},
+      {"POSIX", "表,x", 0, "955C\n"},
+      {"xx_NO.UTF-8", "表,x", 0, "955C\n"},
+      {"C", "a\xFF,x", 2, "", "'a\\xFF,x' is not valid UTF-8 (byte 2)"},
+      {"C.UTF-8", "\x1B\xFF", 2, "",
+       "'\\x1B\\xFF' is not valid UTF-8 (byte 2)"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunVokhost(
+        {"--hex", "call", "vok_NthField", c.text, ",", "1"}, "", c.locale);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.locale << " " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.locale;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+  }
+}
+
+TEST(VokhostLines, EachResultGoesOutBeforeTheNextLineIsRead) {
+  const std::string got = OutputWhileInputOpen(
+      {"--lines", "call", "vok_CountFields", "-", ","}, "a,b,c\n", 2, 20);
+  EXPECT_EQ(got, "3\n");
+}
+#endif
+
+TEST(VokhostOutput, WriteErrorsExitNonZero) {
+  for (OutputTo output : {OutputTo::Unwritable, OutputTo::Closed}) {
+    const Outcome run = RunVokhost({"call", "vok_NthField", "a,b", ",", "2"},
+                                   "", "C.UTF-8", output);
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_TRUE(Contains(run.err, "vokhost: write error: ")) << run.err;
+  }
+}
+
+// Kanji arguments and file names arrive whole, also where the ANSI code
+// page cannot hold them (1252 under wine); messages end in LF alone.
+TEST(VokhostUnicode, KanjiArgumentsAndFileNames) {
+  const Outcome nth =
+      RunVokhost({"--hex", "call", "vok_NthField", "表計算,ソ", ",", "2"});
+  EXPECT_EQ(nth.out, "835C\n");
+  EXPECT_EQ(nth.err, "status 0 StrNoError\n");
+  EXPECT_EQ(nth.exitCode, 0);
+
+  // 表 is 95 5C: its backslash byte is no separator, and each 表 counts.
+  const std::string file =
+      ScratchFile("データ表.csv", "\x95\x5C\x5C\x95\x5C\x41\x95\x5C");
+  const Outcome count =
+      RunVokhost({"call", "vok_CountFields", "@" + file, "表"});
+  EXPECT_EQ(count.out, "4\n");
+  EXPECT_EQ(count.exitCode, 0) << count.err;
+}
+
+// No best-fit stand-in: a character without a Shift_JIS form is refused.
 TEST(VokhostEncoding, TextWithoutShiftJisFormIsAUsageError) {
   const Outcome run =
       RunVokhost({"call", "vok_CountFields", "\xF0\x9F\x98\x80", ","});
@@ -96,30 +158,27 @@ TEST(VokhostEncoding, TextWithoutShiftJisFormIsAUsageError) {
   EXPECT_TRUE(Contains(run.err, "cannot convert")) << run.err;
 }
 
-TEST(VokhostEncoding, AsciiLocalePassesBytesThrough) {
-  const std::string utf8 = "表,x";
-  const Outcome run =
-      RunVokhost({"--raw", "call", "vok_NthField", utf8, ",", "1"}, "", "C");
-  EXPECT_EQ(run.out, "表");
-  EXPECT_EQ(run.exitCode, 0);
-}
-#endif
-
-TEST(VokhostLines, CallsOncePerLineAndCountsFailedLines) {
+TEST(VokhostLines, CallsOncePerLineAndBlankLinesAreOrdinary) {
   const std::string file =
-      "@" + ScratchFile("lines.csv", "a,b\r\n\r\nc,d,e\r\nlast");
+      "@" + ScratchFile("lines.csv", "a,b\r\n\r\nc,d,e\r\nlast\r\n\r\n");
   const Outcome count =
       RunVokhost({"--lines", "call", "vok_CountFields", file, ","});
-  EXPECT_EQ(count.out, "2\n0\n3\n1\n");
-  EXPECT_TRUE(Contains(count.err, "line 2: status 1 StrErrNoSource"))
-      << count.err;
-  EXPECT_TRUE(Contains(count.err, "1 of 4 lines failed")) << count.err;
-  EXPECT_EQ(count.exitCode, 1);
+  EXPECT_EQ(count.out, "2\n0\n3\n1\n0\n");
+  EXPECT_EQ(count.err, "5 lines, status 0 StrNoError on every line\n");
+  EXPECT_EQ(count.exitCode, 0);
 
   // Raw results keep each line's own line end.
   const Outcome replace = RunVokhost(
       {"--lines", "--raw", "call", "vok_ReplaceAll", file, ",", ";"});
-  EXPECT_EQ(replace.out, "a;b\r\n\r\nc;d;e\r\nlast");
+  EXPECT_EQ(replace.out, "a;b\r\n\r\nc;d;e\r\nlast\r\n\r\n");
+  EXPECT_EQ(replace.exitCode, 0);
+
+  // A failure on lines with text still counts, and is named per line.
+  const Outcome nth =
+      RunVokhost({"--lines", "call", "vok_NthField", file, ",", "0"});
+  EXPECT_TRUE(Contains(nth.err, "line 1: status 4 StrErrBadFieldNumber"))
+      << nth.err;
+  EXPECT_EQ(nth.exitCode, 1);
 }
 
 TEST(VokhostLines, ReadsStandardInputAndSetsModeForEveryLine) {
@@ -145,7 +204,12 @@ class VokhostError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(VokhostError, ExitsWithCodeAndMessage) {
   const ErrorCase& c = GetParam();
-  const Outcome run = RunVokhost(c.args);
+  std::vector<std::string> args = c.args;
+  // One byte past the longest host string, and no disk space taken.
+  for (std::string& arg : args)
+    if (arg == "@SPARSE")
+      arg = "@" + SparseScratchFile("sparse.bin", 2147483648u);
+  const Outcome run = RunVokhost(args);
   EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
 }
@@ -192,13 +256,27 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownOption",
                   {"--frob", "methods"},
                   2,
-                  "unknown option '--frob'"}));
+                  "unknown option '--frob'"},
+        ErrorCase{"Directory",
+                  {"call", "vok_CountFields", "@.", ","},
+                  2,
+                  "cannot read file '.': it is a directory"},
+        ErrorCase{"LinesFromDirectory",
+                  {"--lines", "call", "vok_CountFields", "@.", ","},
+                  2,
+                  "cannot read file '.': it is a directory"},
+        ErrorCase{"FileLongerThanAHostString",
+                  {"call", "vok_CountFields", "@SPARSE", ","},
+                  2,
+                  "is longer than the host's longest string (2147483647 "
+                  "bytes)"}));
 
 TEST(VokhostHelp, ShowsUsageWithExamplesAndVersion) {
   const Outcome help = RunVokhost({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(Contains(help.out, "--lines call vok_NthField @data.csv , 3"));
   EXPECT_TRUE(Contains(help.out, "call vok_ReplaceAll"));
+  EXPECT_EQ(RunVokhost({"-h"}).out, help.out);
   const Outcome version = RunVokhost({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("vokhost ", 0), 0u) << version.out;

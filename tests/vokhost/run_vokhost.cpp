@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,38 +57,55 @@ std::string ReadBack(const fs::path& path) {
 }
 
 #if defined(_WIN32)
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                      wide.data(), size);
+  return wide;
+}
+
 // One argument quoted so that the child's runtime reads it back unchanged.
-std::string Quote(const std::string& arg) {
-  std::string quoted = "\"";
+std::wstring Quote(const std::wstring& arg) {
+  std::wstring quoted = L"\"";
   size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
       ++backslashes;
       continue;
     }
-    if (c == '"') backslashes = backslashes * 2 + 1;
-    quoted.append(backslashes, '\\');
+    if (c == L'"') backslashes = backslashes * 2 + 1;
+    quoted.append(backslashes, L'\\');
     backslashes = 0;
     quoted.push_back(c);
   }
-  quoted.append(backslashes * 2, '\\');
-  return quoted + "\"";
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
 }
 
 int Spawn(const std::string& program, const std::vector<std::string>& args,
           const fs::path& in, const fs::path& out, const fs::path& err,
-          const char*) {
-  std::string commandLine = Quote(program);
-  for (const std::string& arg : args) commandLine += " " + Quote(arg);
+          const char*, OutputTo output) {
+  std::wstring commandLine = Quote(Wide(program));
+  for (const std::string& arg : args) commandLine += L" " + Quote(Wide(arg));
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   auto open = [&](const fs::path& path, bool write) {
-    return CreateFileA(
-        path.string().c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+    return CreateFileW(
+        path.wstring().c_str(), write ? GENERIC_WRITE : GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
         write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   };
-  HANDLE handles[3] = {open(in, false), open(out, true), open(err, true)};
-  STARTUPINFOA startup{};
+  HANDLE outHandle = INVALID_HANDLE_VALUE;
+  if (output == OutputTo::File) {
+    outHandle = open(out, true);
+  } else if (output == OutputTo::Unwritable) {
+    std::ofstream(out).put('\n');
+    outHandle = open(out, false);
+  }
+  HANDLE handles[3] = {open(in, false), outHandle, open(err, true)};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = handles[0];
@@ -95,20 +113,22 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   startup.hStdError = handles[2];
   PROCESS_INFORMATION process{};
   DWORD code = static_cast<DWORD>(-1);
-  if (CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr,
+  const std::wstring programWide = Wide(program);
+  if (CreateProcessW(programWide.c_str(), commandLine.data(), nullptr, nullptr,
                      TRUE, 0, nullptr, nullptr, &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
-  for (HANDLE handle : handles) CloseHandle(handle);
+  for (HANDLE handle : handles)
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   return static_cast<int>(code);
 }
 #else
 int Spawn(const std::string& program, const std::vector<std::string>& args,
           const fs::path& in, const fs::path& out, const fs::path& err,
-          const char* locale) {
+          const char* locale, OutputTo output) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry)
     if (std::string_view(*entry).substr(0, 7) != "LC_ALL=")
@@ -127,8 +147,13 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (output == OutputTo::File)
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  else if (output == OutputTo::Unwritable)
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_addclose(&actions, 1);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t child = 0;
@@ -144,32 +169,103 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
 
 }  // namespace
 
+namespace {
+
+fs::path ScratchPath(const std::string& name) {
+  return ScratchFolder() / std::u8string(name.begin(), name.end());
+}
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
 std::string ScratchFile(const std::string& name, std::string_view bytes) {
-  const fs::path path = ScratchFolder() / name;
+  const fs::path path = ScratchPath(name);
   std::ofstream(path, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return path.string();
+  return Utf8(path);
+}
+
+std::string SparseScratchFile(const std::string& name, uint64_t size) {
+  const fs::path path = ScratchPath(name);
+  std::ofstream(path, std::ios::binary).put('x');
+  fs::resize_file(path, size);
+  return Utf8(path);
 }
 
 Outcome RunVokhost(const std::vector<std::string>& args, std::string_view input,
-                   const char* locale) {
+                   const char* locale, OutputTo output) {
 #if defined(_WIN32)
   const std::string program = host::ProgramFolder() + "\\vokhost.exe";
 #else
   const std::string program = host::ProgramFolder() + "/vokhost";
 #endif
-  const fs::path in = ScratchFile("stdin", input);
+  const fs::path in = ScratchPath("stdin");
+  ScratchFile("stdin", input);
   const fs::path out = ScratchFolder() / "stdout";
   const fs::path err = ScratchFolder() / "stderr";
   Outcome outcome;
-  outcome.exitCode = Spawn(program, args, in, out, err, locale);
-  outcome.out = ReadBack(out);
+  std::error_code ignored;
+  fs::remove(out, ignored);
+  outcome.exitCode = Spawn(program, args, in, out, err, locale, output);
+  if (output == OutputTo::File) outcome.out = ReadBack(out);
   outcome.err = ReadBack(err);
-#if defined(_WIN32)
-  // Standard error is in text mode there, with CR LF line ends.
-  std::erase(outcome.err, '\r');
-#endif
   return outcome;
 }
+
+#if !defined(_WIN32)
+std::string OutputWhileInputOpen(const std::vector<std::string>& args,
+                                 std::string_view first, size_t expectedBytes,
+                                 int seconds) {
+  int toChild[2];
+  int fromChild[2];
+  if (pipe(toChild) != 0) return "<no pipe>";
+  if (pipe(fromChild) != 0) {
+    close(toChild[0]);
+    close(toChild[1]);
+    return "<no pipe>";
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  posix_spawn_file_actions_addclose(&actions, toChild[1]);
+  posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+  const std::string program = host::ProgramFolder() + "/vokhost";
+  std::vector<std::string> argvStore = {program};
+  argvStore.insert(argvStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argvStore) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr,
+                                 argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(toChild[0]);
+  close(fromChild[1]);
+  std::string got;
+  if (failed == 0 && write(toChild[1], first.data(), first.size()) ==
+                         static_cast<ssize_t>(first.size())) {
+    pollfd wait{fromChild[0], POLLIN, 0};
+    while (got.size() < expectedBytes && poll(&wait, 1, seconds * 1000) > 0) {
+      char chunk[256];
+      const ssize_t n = read(fromChild[0], chunk, sizeof chunk);
+      if (n <= 0) break;
+      got.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  close(toChild[1]);
+  char rest[256];
+  while (read(fromChild[0], rest, sizeof rest) > 0) {
+  }
+  close(fromChild[0]);
+  int status = 0;
+  if (failed == 0) waitpid(child, &status, 0);
+  return got;
+}
+#endif
 
 }  // namespace vokhost_test

@@ -1,0 +1,143 @@
+#include "host/input_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "host/terminal_encoding.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+
+#include "host/wide_text.h"
+#else
+#include <unistd.h>
+#endif
+
+namespace host {
+namespace {
+
+constexpr size_t kReadChunk = size_t{1} << 20;
+
+std::string TooLong(const std::string& what) {
+  return what + " is longer than the host's longest string (" +
+         std::to_string(kLongestHostString) + " bytes)";
+}
+
+// The size of a regular file, or -1 for anything else (a pipe, a device).
+int64_t RegularFileSize(int fd) {
+#if defined(_WIN32)
+  struct _stat64 info {};
+  if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG)
+    return -1;
+#else
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+#endif
+  return static_cast<int64_t>(info.st_size);
+}
+
+}  // namespace
+
+bool OpenInputFile(const std::string& name, int* fd, std::string* error) {
+  const std::string what = "cannot read file '" + Shown(name) + "': ";
+#if defined(_WIN32)
+  std::wstring wide;
+  if (!WideFromUtf8(name, &wide)) {
+    *error = what + "the name is not valid UTF-8";
+    return false;
+  }
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *error = what + "it is a directory";
+    return false;
+  }
+  *fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+#else
+  *fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+  if (*fd < 0) {
+    *error = what + std::strerror(errno);
+    return false;
+  }
+#if !defined(_WIN32)
+  struct stat info {};
+  if (fstat(*fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    CloseInput(*fd);
+    *error = what + "it is a directory";
+    return false;
+  }
+#endif
+  return true;
+}
+
+int OpenStandardInput() {
+#if defined(_WIN32)
+  _setmode(0, _O_BINARY);
+#endif
+  return 0;
+}
+
+void CloseInput(int fd) {
+  if (fd <= 0) return;  // standard input stays open
+#if defined(_WIN32)
+  _close(fd);
+#else
+  close(fd);
+#endif
+}
+
+std::ptrdiff_t ReadInput(int fd, char* into, size_t size) {
+  for (;;) {
+#if defined(_WIN32)
+    const unsigned ask =
+        static_cast<unsigned>(size < kReadChunk ? size : kReadChunk);
+    const int got = _read(fd, into, ask);
+#else
+    const ssize_t got = read(fd, into, size);
+#endif
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+bool ReadWholeInput(int fd, const std::string& what, std::string* bytes,
+                    std::string* error) {
+  bytes->clear();
+  const int64_t size = RegularFileSize(fd);
+  if (size > static_cast<int64_t>(kLongestHostString)) {
+    *error = TooLong(what);
+    return false;
+  }
+  try {
+    // One byte more than a regular file holds, to see its end in one go.
+    bytes->resize(size >= 0 ? static_cast<size_t>(size) + 1 : kReadChunk);
+    size_t used = 0;
+    for (;;) {
+      if (used == bytes->size()) bytes->resize(bytes->size() * 2);
+      const std::ptrdiff_t got =
+          ReadInput(fd, bytes->data() + used, bytes->size() - used);
+      if (got < 0) {
+        *error = "cannot read " + what + ": " + std::strerror(errno);
+        return false;
+      }
+      if (got == 0) break;
+      used += static_cast<size_t>(got);
+      if (used > kLongestHostString) {
+        *error = TooLong(what);
+        return false;
+      }
+    }
+    bytes->resize(used);
+  } catch (const std::bad_alloc&) {
+    *error = "no memory to read " + what;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

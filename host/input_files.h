@@ -1,0 +1,32 @@
+// Files and standard input as vokhost reads them: opened by name (by the
+// wide name on Windows), read whole within the host's longest string, or
+// one block at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// The longest string the host holds, in bytes.
+inline constexpr uint64_t kLongestHostString = 2147483647;
+
+// Opens a file for reading. False with a message naming the file and the
+// reason, a directory included.
+bool OpenInputFile(const std::string& name, int* fd, std::string* error);
+int OpenStandardInput();  // binary mode on Windows
+void CloseInput(int fd);
+
+// One read of at most `size` bytes: the count, 0 at the end of the input,
+// -1 on an error (errno tells which).
+std::ptrdiff_t ReadInput(int fd, char* into, size_t size);
+
+// All of the input, which `what` names in messages ("file 'a.csv'"). False
+// with a message when it cannot be read, there is no memory for it, or it
+// is longer than the host's longest string; a file's size is checked
+// before anything is read.
+bool ReadWholeInput(int fd, const std::string& what, std::string* bytes,
+                    std::string* error);
+
+}  // namespace host

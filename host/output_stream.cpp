@@ -1,0 +1,162 @@
+#include "host/output_stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "host/wide_text.h"
+#else
+#include <unistd.h>
+#endif
+
+namespace host {
+namespace {
+
+constexpr size_t kBufferSize = size_t{1} << 20;
+constexpr size_t kMostPerWrite = size_t{1} << 30;
+
+struct OutputState {
+  std::unique_ptr<char[]> buffer;
+  size_t used = 0;
+  int error = 0;  // errno of the first failed write
+#if defined(_WIN32)
+  bool outConsole = false;
+  bool errConsole = false;
+#endif
+};
+
+OutputState& State() {
+  static OutputState state;
+  return state;
+}
+
+// Writes all of `bytes` to the descriptor; false with errno on a failure.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t ask =
+        bytes.size() < kMostPerWrite ? bytes.size() : kMostPerWrite;
+#if defined(_WIN32)
+    const int done = _write(fd, bytes.data(), static_cast<unsigned>(ask));
+#else
+    const ssize_t done = write(fd, bytes.data(), ask);
+#endif
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (done == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(done));
+  }
+  return true;
+}
+
+void Emit(std::string_view bytes) {
+  OutputState& state = State();
+  if (state.error == 0 && !WriteAll(1, bytes)) state.error = errno;
+}
+
+#if defined(_WIN32)
+bool IsConsole(DWORD which) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+bool WriteConsoleText(DWORD which, std::wstring_view text) {
+  HANDLE console = GetStdHandle(which);
+  while (!text.empty()) {
+    const DWORD ask =
+        static_cast<DWORD>(text.size() < 16384 ? text.size() : 16384);
+    DWORD done = 0;
+    if (!WriteConsoleW(console, text.data(), ask, &done, nullptr) || done == 0)
+      return false;
+    text.remove_prefix(done);
+  }
+  return true;
+}
+#endif
+
+}  // namespace
+
+void StartOutput() {
+  OutputState& state = State();
+  state.buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+#if defined(_WIN32)
+  // Results go out byte for byte, and messages end in LF alone.
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+  state.outConsole = IsConsole(STD_OUTPUT_HANDLE);
+  state.errConsole = IsConsole(STD_ERROR_HANDLE);
+#endif
+}
+
+void WriteOutput(std::string_view bytes) {
+  OutputState& state = State();
+  if (state.used + bytes.size() > kBufferSize) {
+    FlushOutput();
+    if (bytes.size() >= kBufferSize / 2) {  // large results go out directly
+      Emit(bytes);
+      return;
+    }
+  }
+  if (bytes.empty()) return;  // its data() may be null
+  std::memcpy(state.buffer.get() + state.used, bytes.data(), bytes.size());
+  state.used += bytes.size();
+}
+
+bool FlushOutput() {
+  OutputState& state = State();
+  if (state.used > 0) {
+    Emit(std::string_view(state.buffer.get(), state.used));
+    state.used = 0;
+  }
+  return state.error == 0;
+}
+
+std::string OutputErrorText() {
+  return std::string("write error: ") + std::strerror(State().error);
+}
+
+#if defined(_WIN32)
+bool OutputIsConsole() { return State().outConsole; }
+
+void WriteOutputWide(std::wstring_view text) {
+  OutputState& state = State();
+  if (!FlushOutput()) return;
+  if (!WriteConsoleText(STD_OUTPUT_HANDLE, text)) state.error = EIO;
+}
+#endif
+
+void WriteMessage(std::string_view text) {
+#if defined(_WIN32)
+  if (State().errConsole) {
+    std::wstring wide;
+    if (WideFromUtf8(text, &wide) && WriteConsoleText(STD_ERROR_HANDLE, wide))
+      return;
+  }
+  // Redirected: the ANSI code page, whatever it cannot show as '?'.
+  std::wstring wide;
+  if (GetACP() != CP_UTF8 && WideFromUtf8(text, &wide) && !wide.empty()) {
+    const int inSize = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), inSize,
+                                         nullptr, 0, nullptr, nullptr);
+    if (size > 0) {
+      std::string local(static_cast<size_t>(size), '\0');
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), inSize, local.data(), size,
+                          nullptr, nullptr);
+      WriteAll(2, local);
+      return;
+    }
+  }
+#endif
+  WriteAll(2, text);
+}
+
+}  // namespace host
