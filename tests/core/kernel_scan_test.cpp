@@ -14,6 +14,7 @@
 #include "sjis/separator_scan.h"
 #include "tests/support/fixture.h"
 #include "tests/support/naive_model.h"
+#include "tests/support/search_kernels.h"
 
 namespace {
 
@@ -43,22 +44,12 @@ std::vector<uint32_t> ScanWith(int kernel, const std::string& source,
   return hits;
 }
 
-struct Kernel {
-  int id;
-  const char* name;
-};
-
-std::string KernelName(const ::testing::TestParamInfo<Kernel>& kernel) {
-  return kernel.param.name;
-}
-
 class KernelScanTest : public LibraryTest,
-                       public ::testing::WithParamInterface<Kernel> {
+                       public ::testing::WithParamInterface<TestKernel> {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    if (!SearchKernelSupported(GetParam().id))
-      GTEST_SKIP() << GetParam().name << " is not supported here";
+    VOK_SKIP_UNLESS_KERNEL_RUNS(GetParam().id);
   }
   void TearDown() override {
     SelectSearchKernel(SearchKernelAuto);
@@ -184,9 +175,8 @@ TEST_P(KernelScanTest, YieldsNothingMoreAfterTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelScanTest,
-                         ::testing::Values(Kernel{SearchKernelScalar, "Scalar"},
-                                           Kernel{SearchKernelSse2, "Sse2"},
-                                           Kernel{SearchKernelAvx2, "Avx2"}),
+                         ::testing::Values(kScalarKernel, kVectorKernels[0],
+                                           kVectorKernels[1]),
                          KernelName);
 
 }  // namespace

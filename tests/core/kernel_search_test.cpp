@@ -13,6 +13,7 @@
 #include "sjis/find_candidate.h"
 #include "sjis/sjis_chars.h"
 #include "sjis/skip_table.h"
+#include "tests/support/search_kernels.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -46,17 +47,6 @@ class ExactBlock {
   size_t offset_;
 };
 
-struct Kernel {
-  int id;
-  const char* name;
-  FindCandidateFn find;
-};
-
-const Kernel kVectorKernels[] = {
-    {SearchKernelSse2, "Sse2", FindCandidateSse2},
-    {SearchKernelAvx2, "Avx2", FindCandidateAvx2},
-};
-
 bool Same(unsigned char a, unsigned char b, bool folded) {
   return folded ? AsciiUpper(a) == AsciiUpper(b) : a == b;
 }
@@ -72,7 +62,7 @@ bool MatchesAt(const unsigned char* t, uint32_t at, const std::string& p,
 // Every start of one text against the scalar search, and the kernel's
 // report past its match: no start beyond the text's last, every match
 // reported, and only starts whose first and last bytes match.
-void CheckEveryStart(const Kernel& kernel, const std::string& source,
+void CheckEveryStart(const TestKernel& kernel, const std::string& source,
                      const std::string& pattern, size_t offset) {
   ExactBlock block(source, offset);
   const unsigned char* t = block.text();
@@ -145,16 +135,9 @@ std::vector<size_t> Lengths() {
   return lengths;
 }
 
-std::string KernelName(const ::testing::TestParamInfo<Kernel>& kernel) {
-  return kernel.param.name;
-}
-
-class KernelSearchTest : public ::testing::TestWithParam<Kernel> {
+class KernelSearchTest : public ::testing::TestWithParam<TestKernel> {
  protected:
-  void SetUp() override {
-    if (!SearchKernelSupported(GetParam().id))
-      GTEST_SKIP() << GetParam().name << " is not supported here";
-  }
+  void SetUp() override { VOK_SKIP_UNLESS_KERNEL_RUNS(GetParam().id); }
 };
 
 TEST_P(KernelSearchTest, AgreesWithScalarAtEveryStartAndOffset) {
