@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <unordered_map>
 
@@ -40,9 +41,12 @@ HostState& State() {
   return state;
 }
 
+// Null when the text's block cannot be had, as a host that runs out of
+// memory gives no string.
 HostString NewString(const unsigned char* bytes, size_t count) {
   auto owned = std::make_unique<OwnedString>();
-  owned->block = std::make_unique_for_overwrite<unsigned char[]>(count + 1);
+  owned->block.reset(new (std::nothrow) unsigned char[count + 1]);
+  if (owned->block == nullptr) return nullptr;
   owned->block[0] = 0;
   if (count > 0) std::memcpy(owned->block.get() + 1, bytes, count);
   owned->record.buffer = owned->block.get();
