@@ -1,7 +1,6 @@
 #include "ops/output_buffer.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include "plugin/heap.h"
 
@@ -10,15 +9,6 @@ bool ObtainOutputBuffer(OutputBuffer* out, uint32_t limit) {
   out->data =
       static_cast<unsigned char*>(HeapAllocate(size_t{limit} + size_t{1}));
   return out->data != nullptr;
-}
-
-bool AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
-                    uint32_t count) {
-  if (count > out->limit - out->written) return false;
-  if (count == 0) return true;
-  std::memcpy(out->data + out->written, bytes, count);
-  out->written += count;
-  return true;
 }
 
 void ReleaseOutputBuffer(OutputBuffer* out) {

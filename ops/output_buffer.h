@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 struct OutputBuffer {
   unsigned char* data;
@@ -19,8 +20,14 @@ constexpr uint64_t kMaxResultLength = 2147483647u;
 bool ObtainOutputBuffer(OutputBuffer* out, uint32_t limit);
 
 // Appends `count` bytes. False, with nothing written, when they would pass
-// the limit.
-bool AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
-                    uint32_t count);
+// the limit. Inline: the replacement calls it twice per occurrence.
+inline bool AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
+                           uint32_t count) {
+  if (count > out->limit - out->written) return false;
+  if (count == 0) return true;
+  std::memcpy(out->data + out->written, bytes, count);
+  out->written += count;
+  return true;
+}
 
 void ReleaseOutputBuffer(OutputBuffer* out);
