@@ -16,6 +16,7 @@ set(VOK_CORE_SOURCES
   ops/count_fields.cpp
   ops/nth_field.cpp
   ops/output_buffer.cpp
+  ops/result_string.cpp
   ops/replace_all.cpp
 )
 

@@ -3,11 +3,9 @@
 // (once, and from then on) for N = 1, 2, ... until the call succeeds. A
 // refused call gives -108 and the failure result (count 0, nth empty,
 // replace null) with every block released and every lock matched; the call
-// that succeeds gives exactly the unrestricted result. (A refused first
-// request of the replacement is retried with smaller sizes, so one refusal
-// may still succeed; the sweep then goes on until the refused request is no
-// longer reached.) The scans use the fastest search kernel. The input
-// layout is in fuzz_common.h.
+// that succeeds gives exactly the unrestricted result. The sweep goes on
+// until the refused request is no longer reached. The scans use the
+// fastest search kernel. The input layout is in fuzz_common.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,7 +28,7 @@ void Sweep(Op op, const Input& in, const Handles& h, int32_t fieldNumber) {
 
   for (bool fromThenOn : {false, true}) {
     for (int n = 1;; ++n) {
-      // A retry adds requests, but never more than a few dozen.
+      // A refusal never adds requests; the margin only guards the loop.
       FUZZ_CHECK(n <= 2 * requests + 40,
                  std::string(OpName(op)) + " still reaches request " +
                      std::to_string(n) + "; unrestricted it made " +
@@ -56,8 +54,7 @@ void Sweep(Op op, const Input& in, const Handles& h, int32_t fieldNumber) {
         FUZZ_CHECK(false, where());
       }
       // Once the refused request is no longer reached, the call ran as it
-      // did unrestricted: the sweep is complete. (It goes on past a call
-      // that succeeded because a retry absorbed the refusal.)
+      // did unrestricted: the sweep is complete.
       if (!reached) break;
     }
   }

@@ -54,8 +54,11 @@ HostState gState;
 
 HostState& State() { return gState; }
 
+// Null when the text's block cannot be had, as a host that runs out of
+// memory gives no string.
 HostString NewString(const unsigned char* bytes, size_t count) {
-  void* block = ::operator new(sizeof(OwnedString) + 1 + count);
+  void* block = ::operator new(sizeof(OwnedString) + 1 + count, std::nothrow);
+  if (block == nullptr) return nullptr;
   auto* owned = new (block) OwnedString;
   auto* text = static_cast<unsigned char*>(block) + sizeof(OwnedString);
   text[0] = 0;

@@ -48,7 +48,8 @@ const std::vector<MethodDefinition>& RegisteredMethods();
 
 // Host strings. The text is allocated with no spare byte after it, so a
 // read past its end is caught by AddressSanitizer. The host owns them
-// until ResetHost.
+// until ResetHost. Null when memory runs out, for a build as for
+// MakeString.
 HostString MakeString(std::string_view bytes);
 std::string StringText(HostString string);  // null reads as empty
 // The same text without a copy, valid while the string lives.

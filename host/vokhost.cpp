@@ -331,6 +331,9 @@ int Run(const std::vector<std::string>& args) {
                                : options.pluginPath;
   if (!host::LoadPlugin(path, &plugin, &error)) return UsageError(error);
   host::ResetHost();
+  // The command reads results from the strings themselves: a build costs
+  // one copy, as in a real host, so that large results fit.
+  host::KeepBuildBytes(false);
   plugin.main(host::HostResolver());
   // From here on nothing reads the host's call records.
   host::RecordCalls(false);

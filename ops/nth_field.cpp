@@ -1,3 +1,4 @@
+#include "ops/result_string.h"
 #include "plugin/host_services.h"
 #include "plugin/methods.h"
 #include "sjis/separator_scan.h"
@@ -52,7 +53,7 @@ extern "C" VOK_CDECL HostString vok_NthField(HostString source,
 
   // Built while both strings are still held, since the field lies inside
   // the source.
-  HostString result = BuildString(fieldStart, fieldLength);
+  HostString result = BuildResultString(fieldStart, fieldLength);
   UnlockString(source);
   UnlockString(separator);
   EndTextCall();

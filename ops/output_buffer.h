@@ -1,33 +1,33 @@
-// The output buffer of a replacement: sized from the three lengths so that
-// K replacements fit before it has to grow, and grown in doubling steps so
-// that the copying stays linear in the output.
+// The output buffer of a replacement: one block from the heap, requested
+// once at the size the result needs plus one byte that stays unwritten.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 struct OutputBuffer {
   unsigned char* data;
-  uint64_t capacity;  // bytes obtained from the heap
-  uint64_t written;   // never reaches the last byte
-  uint32_t growth;    // d: newString length minus oldString length, or 0
-  uint64_t step;      // G of the first request, then the last growth
-  uint64_t perStep;   // K: replacements that fit before the next growth
-  bool grows;         // false when newString is not longer than oldString
-  bool grown;         // at least one growth made
+  uint32_t limit;    // bytes that may be written: the block is one longer
+  uint32_t written;  // never above limit
 };
 
 // Longest result the host can hold: its string length is a signed 32-bit
 // value.
 constexpr uint64_t kMaxResultLength = 2147483647u;
 
-// The first request (and its retries, with ever smaller steps). False when
-// the heap refuses at every size tried.
-bool ObtainOutputBuffer(OutputBuffer* out, uint32_t sourceLength,
-                        uint32_t oldLength, uint32_t newLength, bool firstOnly);
+// One request of limit + 1 bytes (limit at most kMaxResultLength). False
+// when the heap refuses.
+bool ObtainOutputBuffer(OutputBuffer* out, uint32_t limit);
 
-// Room for the next K replacements, after `made` replacements over a source
-// of `sourceLength` bytes. False when the heap refuses; the block stays
-// with *out.
-bool GrowOutputBuffer(OutputBuffer* out, uint32_t sourceLength, uint64_t made);
+// Appends `count` bytes. False, with nothing written, when they would pass
+// the limit. Inline: the replacement calls it twice per occurrence.
+inline bool AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
+                           uint32_t count) {
+  if (count > out->limit - out->written) return false;
+  if (count == 0) return true;
+  std::memcpy(out->data + out->written, bytes, count);
+  out->written += count;
+  return true;
+}
 
 void ReleaseOutputBuffer(OutputBuffer* out);

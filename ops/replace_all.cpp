@@ -1,85 +1,104 @@
-#include <cstring>
-
 #include "ops/output_buffer.h"
+#include "ops/result_string.h"
 #include "plugin/host_services.h"
 #include "plugin/methods.h"
 #include "sjis/separator_scan.h"
 
 namespace {
 
-void Append(OutputBuffer* out, const unsigned char* bytes, uint64_t count) {
-  if (count == 0) return;
-  std::memcpy(out->data + out->written, bytes, static_cast<size_t>(count));
-  out->written += count;
+// What one replacement works on.
+struct Replacement {
+  SepKind kind;
+  const unsigned char* text;  // the source, n bytes
+  uint32_t n;
+  const unsigned char* P;  // the old string, L bytes (L >= 1)
+  uint32_t L;
+  const unsigned char* with;  // the new string
+  uint32_t withLength;
+};
+
+HostString OutOfMemory() {
+  gStrState.status = StrErrNoMemory;
+  return nullptr;
 }
 
-// Copies the source with every accepted occurrence of the old string (the
-// first only, in first-only mode) replaced by the new one. Null on failure,
-// with the status set and every block released.
-HostString ReplaceThroughBuffer(SepKind kind, const unsigned char* text,
-                                uint32_t n, const unsigned char* P, uint32_t L,
-                                const unsigned char* with,
-                                uint32_t withLength) {
-  const bool firstOnly = gStrState.firstOnly != 0;
-  OutputBuffer out;
-  if (!ObtainOutputBuffer(&out, n, L, withLength, firstOnly)) {
-    gStrState.status = StrErrNoMemory;
-    return nullptr;
-  }
-  uint64_t allowance = out.grows ? out.perStep : kMaxResultLength;
-  if (firstOnly) allowance = 1;
-
-  SeparatorScan scan;
-  if (!StartSeparatorScan(&scan, kind, text, n, P, L)) {
-    ReleaseOutputBuffer(&out);
-    gStrState.status = StrErrNoMemory;
-    return nullptr;
-  }
-  uint32_t copyStart = 0;
-  uint64_t made = 0;
-  bool failed = false;
-  bool stopped = false;
-  // The occurrences come in batches, so the scan runs a block at a time.
+// Copies the source into `out` with the occurrence at `first` and every
+// further one that `scan` yields replaced; the occurrences come in batches,
+// so the scan runs a block at a time. False when the output would pass its
+// limit. The scan is stopped on every path.
+bool CopyReplacing(const Replacement& r, SeparatorScan* scan, uint32_t first,
+                   OutputBuffer* out) {
+  bool fits = AppendToOutput(out, r.text, first) &&
+              AppendToOutput(out, r.with, r.withLength);
+  uint32_t copyStart = first + r.L;
   uint32_t hits[256];
-  const uint32_t batch = firstOnly ? 1 : 256;
-  while (!stopped) {
-    const uint32_t got = NextOccurrences(&scan, hits, batch);
+  while (fits) {
+    const uint32_t got = NextOccurrences(scan, hits, 256);
     if (got == 0) break;
-    for (uint32_t i = 0; i < got && !stopped; ++i) {
-      const uint32_t hit = hits[i];
-      if (allowance == 0) {  // no room left below the longest host string
-        failed = stopped = true;
-        break;
-      }
-      Append(&out, text + copyStart, hit - copyStart);
-      Append(&out, with, withLength);
-      copyStart = hit + L;
-      ++made;
-      if (--allowance == 0) {
-        if (firstOnly) {
-          stopped = true;
-        } else if (out.grows) {
-          // Grown right after the K-th replacement, before the next one.
-          if (!GrowOutputBuffer(&out, n, made)) {
-            failed = stopped = true;
-          } else {
-            allowance = out.perStep;
-          }
-        }
-      }
+    for (uint32_t i = 0; i < got && fits; ++i) {
+      fits = AppendToOutput(out, r.text + copyStart, hits[i] - copyStart) &&
+             AppendToOutput(out, r.with, r.withLength);
+      copyStart = hits[i] + r.L;
     }
   }
-  StopSeparatorScan(&scan);
-  if (failed) {
-    ReleaseOutputBuffer(&out);
-    gStrState.status = StrErrNoMemory;
-    return nullptr;
-  }
-  Append(&out, text + copyStart, n - copyStart);
+  StopSeparatorScan(scan);
+  return fits && AppendToOutput(out, r.text + copyStart, r.n - copyStart);
+}
 
-  const uint32_t length = static_cast<uint32_t>(out.written);
-  HostString result = BuildString(out.data, length);
-  if (HostStringLength(result) != length) gStrState.status = StrErrNoMemory;
+// The source with the first accepted occurrence, at `hit`, replaced.
+bool CopyReplacingOne(const Replacement& r, uint32_t hit, OutputBuffer* out) {
+  const uint32_t after = hit + r.L;
+  return AppendToOutput(out, r.text, hit) &&
+         AppendToOutput(out, r.with, r.withLength) &&
+         AppendToOutput(out, r.text + after, r.n - after);
+}
+
+// The source with every accepted occurrence of the old string (the first
+// only, in first-only mode) replaced. With no accepted occurrence it is the
+// host's copy of the source, and no output buffer is obtained. A new string
+// that is longer is counted first, so that the output is requested once,
+// at its exact size, or refused when the result would pass the longest
+// host string. Null on failure, with the status set and every block
+// released.
+HostString ReplaceOccurrences(const Replacement& r) {
+  const bool firstOnly = gStrState.firstOnly != 0;
+  const bool longer = r.withLength > r.L;
+  SeparatorScan scan;
+  if (!StartSeparatorScan(&scan, r.kind, r.text, r.n, r.P, r.L))
+    return OutOfMemory();
+  uint32_t first;
+  if (!NextOccurrence(&scan, &first)) return BuildResultString(r.text, r.n);
+
+  uint64_t length = r.n;  // not longer: the result never passes the source
+  if (firstOnly || longer) {
+    const uint64_t made = firstOnly ? 1 : 1 + CountOccurrences(&scan);
+    StopSeparatorScan(&scan);
+    if (longer) length += made * (r.withLength - r.L);
+    if (length > kMaxResultLength) return OutOfMemory();
+  }
+
+  OutputBuffer out;
+  if (!ObtainOutputBuffer(&out, static_cast<uint32_t>(length))) {
+    StopSeparatorScan(&scan);
+    return OutOfMemory();
+  }
+  bool copied;
+  if (firstOnly) {
+    copied = CopyReplacingOne(r, first, &out);
+  } else if (!longer) {
+    copied = CopyReplacing(r, &scan, first, &out);  // the same scan goes on
+  } else {
+    // The count has ended the first scan: a second one copies, and finds
+    // the first occurrence again before it.
+    copied = StartSeparatorScan(&scan, r.kind, r.text, r.n, r.P, r.L) &&
+             NextOccurrence(&scan, &first) &&
+             CopyReplacing(r, &scan, first, &out);
+  }
+  if (!copied) {
+    ReleaseOutputBuffer(&out);
+    return OutOfMemory();
+  }
+  HostString result = BuildResultString(out.data, out.written);
   ReleaseOutputBuffer(&out);
   return result;
 }
@@ -104,22 +123,12 @@ extern "C" VOK_CDECL HostString vok_ReplaceAll(HostString sourceString,
   if (n == 0) {
     gStrState.status = StrErrNoSource;
   } else if (L == 0) {
-    result = BuildString(text, n);
     gStrState.status = StrErrNoOldString;
+    result = BuildResultString(text, n);
   } else {
     const SepKind kind = ClassifySeparator(P, L, gStrState.checkType);
-    bool occurs = true;
-    if (!KindFolds(kind)) {
-      // An exact old string that occurs nowhere, not even across a
-      // character boundary, costs one search and no heap request.
-      SeparatorScan probe;
-      StartSeparatorScan(&probe, SepPlain, text, n, P, L);
-      uint32_t at;
-      occurs = NextOccurrences(&probe, &at, 1) != 0;
-    }
-    result = occurs
-                 ? ReplaceThroughBuffer(kind, text, n, P, L, with, withLength)
-                 : BuildString(text, n);
+    result =
+        ReplaceOccurrences(Replacement{kind, text, n, P, L, with, withLength});
   }
 
   UnlockString(sourceString);

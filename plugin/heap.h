@@ -1,4 +1,4 @@
-// All working memory of the library comes through these three calls, so
+// All working memory of the library comes through these two calls, so
 // that tests can put a scripted heap in place of the C heap.
 #pragma once
 
@@ -6,9 +6,5 @@
 
 // A new block of `size` bytes, or null when the heap refuses.
 void* HeapAllocate(size_t size);
-
-// The block resized to `size` bytes (contents kept), or null when the heap
-// refuses; the old block then stays valid and owned by the caller.
-void* HeapGrow(void* block, size_t size);
 
 void HeapRelease(void* block);

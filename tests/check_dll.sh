@@ -1,13 +1,21 @@
 #!/bin/sh
-# The DLL must export exactly REALPluginMain and import only system DLLs.
+# The DLL must be built for the expected machine, export exactly
+# REALPluginMain and import only system DLLs.
+# Usage: check_dll.sh DLL OBJDUMP FORMAT   (FORMAT: pei-i386 or pei-x86-64)
 set -eu
 dll="$1"
-dump=$(i686-w64-mingw32-objdump -p "$dll")
+objdump="$2"
+want_format="$3"
+format=$("$objdump" -f "$dll" | sed -n 's/.*file format \([^ ]*\).*/\1/p')
+dump=$("$objdump" -p "$dll")
 exports=$(printf '%s\n' "$dump" |
   sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
   grep -E '^[[:space:]]+\[' | awk '{print $NF}')
 imports=$(printf '%s\n' "$dump" | awk '/DLL Name:/ {print $3}' | sort -u)
 fail=0
+if [ "$format" != "$want_format" ]; then
+  echo "file format $format, expected $want_format"; fail=1
+fi
 if [ "$exports" != "REALPluginMain" ]; then
   echo "unexpected exports: $exports"; fail=1
 fi
@@ -18,5 +26,6 @@ for dll_name in $imports; do
     *) echo "imports a non-system DLL: $dll_name"; fail=1 ;;
   esac
 done
-[ "$fail" -eq 0 ] && echo "exports: $exports; imports: $(echo $imports)"
+[ "$fail" -eq 0 ] &&
+  echo "$format; exports: $exports; imports: $(echo $imports)"
 exit "$fail"

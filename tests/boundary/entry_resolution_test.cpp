@@ -54,15 +54,32 @@ TEST_F(EntryResolution, MissingEntryIsAskedForAgainUntilFound) {
   EXPECT_EQ(CountCalls(CallKind::Lock), 4);
 }
 
-TEST_F(EntryResolution, MissingBuildEntryGivesEmptyResult) {
+// Without the host's build entry no result can be made: null, reported
+// as -108 for a non-empty result on every path, copies included.
+TEST_F(EntryResolution, MissingBuildEntryGivesNullReportedAsOutOfMemory) {
   StartPlugin();
   host::HideEntry("REALBuildString");
   EXPECT_EQ(CallString("vok_NthField", {Str("a,b"), Str(","), Int(2)}),
             nullptr);
+  EXPECT_EQ(CallInteger("vok_StrError"), -108);
   EXPECT_EQ(CallString("vok_NthField", {Str("a,b"), Str(","), Int(2)}),
             nullptr);
   EXPECT_EQ(host::ResolveCount("REALBuildString"), 2);
   EXPECT_EQ(CountCalls(CallKind::Build), 0);
+  const struct {
+    const char* method;
+    const char* old;
+    int32_t status;
+  } cases[] = {
+      {"vok_ReplaceAll", ",", -108},  // replaced
+      {"vok_ReplaceAll", "%", -108},  // occurs nowhere: a copy
+      {"vok_Replace", "", -108},      // empty old string: a copy
+      {"vok_ReplaceAll", "a,b", 0},   // an empty result
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CallString(c.method, {Str("a,b"), Str(c.old), Str("")}), nullptr);
+    EXPECT_EQ(CallInteger("vok_StrError"), c.status) << c.method << c.old;
+  }
 
   host::ShowEntry("REALBuildString");
   EXPECT_EQ(host::StringText(

@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         MethodCase{"vok_Replace", {"a,b,c", ",", "=="}, {}, "a==b,c", 0},
         MethodCase{"vok_Replace", {"abc", std::nullopt, "x"}, {}, "abc", 8}));
 
-// Thousands of replacements grow the output buffer several times on the
-// plug-in's own heap (the Windows heap, under wine).
-TEST_F(PluginTest, ReplacementGrowsOnThePluginsOwnHeap) {
+// Thousands of replacements into one output buffer sized on the plug-in's
+// own heap (the Windows heap, under wine).
+TEST_F(PluginTest, ThousandsOfReplacementsOnThePluginsOwnHeap) {
   StartPlugin();
   const std::string source(5000, ',');
   std::string expected;

@@ -21,6 +21,11 @@ TEST_F(CountFieldsTest, CaseTable) {
       {0, T(""), Null(), 0, StrErrNoSource},
       {0, T("abc"), Null(), 1, StrErrNoSeparator},
       {0, T("abc"), T(""), 1, StrErrNoSeparator},
+      // A record with a buffer but a negative length holds no text.
+      {0, NegativeLength(-1), T(","), 0, StrErrNoSource},
+      {0, NegativeLength(INT32_MIN), T(","), 0, StrErrNoSource},
+      {0, T("x,y"), NegativeLength(-1), 1, StrErrNoSeparator},
+      {0, T("x,y"), NegativeLength(INT32_MIN), 1, StrErrNoSeparator},
       {0, T("a,b"), T(","), 2, 0},
       {0, T("a,b,,c"), T(","), 4, 0},
       {0, T(","), T(","), 2, 0},
@@ -49,6 +54,14 @@ TEST_F(CountFieldsTest, CaseTable) {
       {0, H("31 58 82 61 32 58 82 41 33 58 82 61 34"), H("78 82 61"), 3, 0},
       {1, H("31 58 82 61 32 58 82 41 33 58 82 61 34"), H("78 82 61"), 1, 0},
       {0, H("95 5C 95 5C"), H("5C"), 1, 0},  // only inside characters
+      // The edges of the lead-byte ranges 81-9F and E0-FC: a lead byte
+      // protects the 5C after it, its neighbours outside do not.
+      {0, H("9F 5C"), H("5C"), 1, 0},
+      {0, H("E0 5C"), H("5C"), 1, 0},
+      {0, H("FC 5C"), H("5C"), 1, 0},
+      {0, H("A0 5C"), H("5C"), 2, 0},
+      {0, H("DF 5C"), H("5C"), 2, 0},
+      {0, H("FD 5C"), H("5C"), 2, 0},
   };
   for (const CountCase& c : cases) {
     vok_StrCheckType(c.mode);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,25 @@
 
 namespace {
 
+// Says, once in every run of the test program, which kernels the
+// processor lets it exercise and which it skips.
+class KernelReport : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string ran, skipped;
+    for (const ScanKernel& kernel : kScanKernels) {
+      std::string& list = kernel.supported() ? ran : skipped;
+      list += std::string(list.empty() ? "" : ", ") + kernel.name;
+    }
+    std::printf("search kernels exercised: %s; skipped: %s\n", ran.c_str(),
+                skipped.empty() ? "none" : skipped.c_str());
+    std::fflush(stdout);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const kReport =
+    ::testing::AddGlobalTestEnvironment(new KernelReport);
+
 class KernelRunnerTest : public LibraryTest {
  protected:
   void SetUp() override {
@@ -26,10 +46,25 @@ class KernelRunnerTest : public LibraryTest {
   }
   void Expect(const std::string& source, const std::string& sep, int16_t mode,
               size_t offset) {
-    const std::string fault = kernel_runner::Check(source, sep, mode, offset);
+    const std::string fault =
+        kernel_runner::Check(source, sep, mode, offset, kernel_);
     ASSERT_TRUE(fault.empty())
         << fault << "\n  source " << Show(source) << "\n  sep " << Show(sep)
         << " mode " << mode << " offset " << offset;
+  }
+  int kernel_ = SearchKernelAuto;  // every kernel the processor runs
+};
+
+// The cases that stress the masks most, once under each kernel, so that a
+// kernel this processor cannot run shows as skipped, with the reason.
+class EachKernelTest : public KernelRunnerTest,
+                       public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    KernelRunnerTest::SetUp();
+    const std::string reason = kernel_runner::KernelSkipReason(GetParam());
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    kernel_ = GetParam();
   }
 };
 
@@ -86,7 +121,7 @@ TEST_F(KernelRunnerTest, EveryShortTextOfClassEdges) {
   }
 }
 
-TEST_F(KernelRunnerTest, DenseAndAdversarialTexts) {
+TEST_P(EachKernelTest, DenseAndAdversarialTexts) {
   struct {
     std::string unit;  // repeated to the length
     std::string sep;
@@ -130,6 +165,13 @@ TEST_F(KernelRunnerTest, DenseAndAdversarialTexts) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, EachKernelTest,
+                         ::testing::Values(SearchKernelScalar, SearchKernelSse2,
+                                           SearchKernelAvx2),
+                         [](const ::testing::TestParamInfo<int>& kernel) {
+                           return std::string(kScanKernels[kernel.param].name);
+                         });
 
 TEST_F(KernelRunnerTest, HitsAndSeparatorsAcrossBlockEdges) {
   // A separator of each length written so that it starts, ends or lies

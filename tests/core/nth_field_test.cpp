@@ -47,6 +47,11 @@ TEST_F(NthFieldTest, CaseTable) {
       {0, Null(), Null(), 0, T(""), StrErrBadFieldNumber},
       {0, T("abc"), T(""), 1, T(""), StrErrNoSeparator},
       {0, T("abc"), Null(), 1, T(""), StrErrNoSeparator},
+      // A record with a buffer but a negative length holds no text.
+      {0, NegativeLength(-1), T(","), 1, T(""), StrErrNoSource},
+      {0, NegativeLength(INT32_MIN), T(","), 1, T(""), StrErrNoSource},
+      {0, T("x,y"), NegativeLength(-1), 1, T(""), StrErrNoSeparator},
+      {0, T("x,y"), NegativeLength(INT32_MIN), 1, T(""), StrErrNoSeparator},
       {0, T("abc"), T("abcd"), 1, T("abc"), 0},
       {0, T("abc"), T("abcd"), 2, T(""), 0},
       {0, T(","), T(","), 2, T(""), 0},

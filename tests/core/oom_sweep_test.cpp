@@ -82,7 +82,7 @@ class OomSweepTest : public LibraryTest {
 
     for (bool fromThenOn : {false, true}) {
       int& refused = fromThenOn ? result.refusedFromThenOn : result.refusedOnce;
-      // A retry adds requests, but never more than a few dozen.
+      // Refusals never add requests; the margin only guards the loop.
       const int limit = 2 * result.requests + 40;
       for (int n = 1;; ++n) {
         if (n > limit) {
@@ -184,10 +184,11 @@ TEST_F(OomSweepTest, ArgumentFailuresAskNothing) {
 }
 
 // All four operations with a separator of the verified kind, under every
-// mode: in mode 0 it is verified (two working buffers, and for the
-// replacement the output buffer first); in the other modes it is an exact
-// separator on character boundaries, whose replacement needs the output
-// buffer only, and none when it occurs nowhere.
+// mode: in mode 0 it is verified (two working buffers for each scan, and
+// for the replacement an output buffer when something is replaced); in the
+// other modes it is an exact separator on character boundaries, whose
+// replacement needs the output buffer only, and none when nothing is
+// replaced.
 TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
   const Text sep = H("41 82 61");
   const Text sources[] = {
@@ -198,7 +199,7 @@ TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
       H("31 61 82 61 32"),
       // Hits only inside double-byte characters, and a rejected candidate.
       H("81 41 82 61 95 41 82 41"),
-      // Eight hits, to make the output buffer grow.
+      // Eight hits for the verified kind, four of them exact.
       H("41 82 61 2C 61 82 61 2C 41 82 61 2C 61 82 61 2C 41 82 61 2C 61 82 "
         "61 2C 41 82 61 2C 61 82 61"),
   };
@@ -206,8 +207,8 @@ TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
       T(""),                                // shorter: one buffer, never grows
       T("###"),                             // as long: the same
       T("+"),                               // shorter by two
-      Text{false, std::string(300, '=')},   // d = 297: K = 3, grows
-      Text{false, std::string(1100, '%')},  // d > 1024: K = 1, no retry
+      Text{false, std::string(300, '=')},   // longer: counted first
+      Text{false, std::string(1100, '%')},  // longer by more than 1 KB
   };
   for (int32_t mode : kModes) {
     const bool verified = Stored(mode) == 0;
@@ -217,15 +218,19 @@ TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
         EXPECT_EQ(r.refusedFromThenOn, verified ? 2 : 0)
             << Name(op) << " mode " << mode << " " << Show(source.bytes);
       }
+      vok_StrCheckType(mode);
+      const bool occurs = vok_CountFields(S(source), S(sep)) > 1;
       for (const Text& with : withs) {
         for (Op op : {Op::ReplaceAll, Op::Replace}) {
           const SweepResult r = Sweep(op, mode, source, sep, with, 0);
-          // Refusing every request fails the call whenever it asks at all;
-          // with the verified kind it always does, as an exact separator
-          // that occurs nowhere never does.
+          // Refusing every request fails the call whenever it asks at all.
+          // The verified kind's scan always asks for its two buffers; an
+          // output buffer is asked for only when something is replaced.
           EXPECT_EQ(r.refusedFromThenOn > 0, r.requests > 0) << Name(op);
+          EXPECT_EQ(r.requests > (verified ? 2 : 0), occurs)
+              << Name(op) << " mode " << mode << " " << Show(source.bytes);
           if (verified) {
-            EXPECT_GE(r.requests, 3) << Name(op) << " " << Show(source.bytes);
+            EXPECT_GE(r.requests, 2) << Name(op) << " " << Show(source.bytes);
           }
         }
       }

@@ -1,10 +1,9 @@
-// vok_ReplaceAll and vok_Replace: results, buffer sizing and growth, every
-// refusal of the heap, and the relation with counting.
+// vok_ReplaceAll and vok_Replace: results, the sizes asked of the heap,
+// every refusal of the heap, and the relation with counting.
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "ops/output_buffer.h"
 #include "tests/support/fixture.h"
 #include "tests/support/naive_model.h"
 
@@ -26,20 +25,6 @@ class ReplaceTest : public LibraryTest {
                          HostString w) {
     return method == All ? vok_ReplaceAll(s, o, w) : vok_Replace(s, o, w);
   }
-  // The sizes of the heap requests for one call that replaces every byte
-  // of `source`, or only the first, with `with`.
-  static std::vector<size_t> Requests(const std::string& source,
-                                      const std::string& old,
-                                      const std::string& with, Method method,
-                                      int refuseFrom) {
-    scripted_heap::Reset();
-    if (refuseFrom > 0) scripted_heap::RefuseRequest(refuseFrom, true);
-    Call(method, host::MakeString(source), host::MakeString(old),
-         host::MakeString(with));
-    std::vector<size_t> sizes = scripted_heap::RequestedSizes();
-    scripted_heap::Reset();
-    return sizes;
-  }
 };
 
 TEST_F(ReplaceTest, CaseTable) {
@@ -51,6 +36,16 @@ TEST_F(ReplaceTest, CaseTable) {
       {All, 0, T("a,b,c"), T(","), T("=="), T("a==b==c"), 0},
       {First, 0, T("a,b,c"), T(","), T("=="), T("a==b,c"), 0},
       {All, 0, T("a,b,c"), T(","), Null(), T("abc"), 0},
+      // A record with a buffer but a negative length holds no text.
+      {All, 0, NegativeLength(-1), T(","), T("x"), Null(), StrErrNoSource},
+      {First, 0, NegativeLength(INT32_MIN), T(","), T("x"), Null(),
+       StrErrNoSource},
+      {All, 0, T("a,b"), NegativeLength(-1), T("x"), T("a,b"),
+       StrErrNoOldString},
+      {First, 0, T("a,b"), NegativeLength(INT32_MIN), T("x"), T("a,b"),
+       StrErrNoOldString},
+      {All, 0, T("a,b,c"), T(","), NegativeLength(-1), T("abc"), 0},
+      {First, 0, T("a,b,c"), T(","), NegativeLength(INT32_MIN), T("ab,c"), 0},
       {All, 0, T(",a,"), T(","), T("-"), T("-a-"), 0},
       {All, 0, T("a,,b"), T(","), T("--"), T("a----b"), 0},
       {All, 0, T("aaaa"), T("aa"), T("b"), T("bb"), 0},
@@ -101,56 +96,105 @@ TEST_F(ReplaceTest, CaseTable) {
   }
 }
 
-// Sizes asked of the heap while it refuses every request: the first
-// request holds the growth of K replacements, and each retry halves it.
-TEST_F(ReplaceTest, FirstRequestAndItsRetries) {
-  const std::string source(10, ',');
-  const size_t n = source.size();
+// What the heap is asked for: one request of exactly the result's length
+// plus one when the new string is longer (the occurrences are counted
+// first), the source's length plus one when it is not, and no output
+// buffer at all when nothing is accepted, for every kind: the result is
+// then the host's copy of the source's own bytes. The verified kind's scan
+// asks for its two working buffers of L + 1 bytes each time it runs.
+TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
+  const std::string commas(3073, ',');
+  const std::string verifiedHits = HexBytes("41 82 61 2C 61 82 61");
   const struct {
-    size_t newLength;
     Method method;
-    std::vector<size_t> steps;  // the values of G tried
+    int32_t mode;
+    std::string source, old, with;
+    std::vector<size_t> sizes;
   } cases[] = {
-      {1, All, {}},
-      {0, First, {}},
-      {2, All, {1024, 512, 256, 128, 64, 32, 16, 8, 4, 2, 1}},
-      {4, All, {1023, 510, 255, 126, 63, 30, 15, 6, 3}},
-      {301, All, {900, 300}},
-      {1025, All, {1024}},
-      {2000, All, {1999}},
-      {2, First, {2, 1}},
-      {6, First, {5}},
+      {All, 0, "a,b,c", ",", ";", {6}},
+      {First, 0, "a,b,c", ",", ";", {6}},
+      {All, 0, "a,,b", ",,", "", {5}},
+      {All, 0, commas, ",", "==", {3073 + 3073 + 1}},
+      {All, 0, "a,b,c", ",", "====", {5 + 2 * 3 + 1}},
+      {First, 0, "a,b,c", ",", "====", {5 + 3 + 1}},
+      {First, 0, commas, ",", "==", {3073 + 1 + 1}},
+      // One accepted 5C; the one inside 95 5C is not counted.
+      {All, 0, HexBytes("95 5C 61 5C"), "\\", "//", {4 + 1 + 1}},
+      {All,
+       0,
+       verifiedHits,
+       HexBytes("41 82 61"),
+       "####",
+       {4, 4, 7 + 2 + 1, 4, 4}},
+      {First, 0, verifiedHits, HexBytes("41 82 61"), "####", {4, 4, 7 + 1 + 1}},
+      {All, 0, verifiedHits, HexBytes("41 82 61"), "#", {4, 4, 8}},
+      // Nothing accepted, kind by kind, with a longer and a shorter new
+      // string.
+      {All, 0, "abc", ",", "==", {}},
+      {First, 0, "abc", ",", "", {}},
+      {All, 0, HexBytes("95 5C 41"), "\\", "==", {}},
+      {All, 2, HexBytes("95 5C 41"), "\\", "", {}},
+      {All, 0, "x;ab,a", ",ab", "====", {}},
+      {All, 0, "a-b", "ab", "===", {}},
+      {First, 0, "ab-a", "a-b", "====", {}},
+      {All, 0, HexBytes("41 82 41"), HexBytes("41 82 61"), "####", {4, 4}},
+      {First, 0, HexBytes("41 82 41"), HexBytes("41 82 61"), "", {4, 4}},
   };
   for (const auto& c : cases) {
-    std::vector<size_t> want;
-    for (size_t g : c.steps) want.push_back(n + g + 1);
-    if (c.steps.empty()) want.push_back(n + 1);
-    EXPECT_EQ(Requests(source, ",", std::string(c.newLength, '#'), c.method, 1),
-              want)
-        << "new length " << c.newLength;
+    const std::string where =
+        Show(c.source) + " / " + Show(c.old) + " -> " + Show(c.with);
+    scripted_heap::Reset();
+    vok_StrCheckType(c.mode);
+    HostString source = S(c.source);
+    host::ClearHostCalls();
+    const std::string got =
+        host::StringText(Call(c.method, source, S(c.old), S(c.with)));
+    EXPECT_EQ(vok_StrError(), 0) << where;
+    EXPECT_EQ(Show(got), Show(model::Replaced(c.source, c.old, c.with, c.mode,
+                                              c.method == First)))
+        << where;
+    EXPECT_EQ(scripted_heap::RequestedSizes(), c.sizes) << where;
+    // Nothing accepted: the host copies straight from the source.
+    const bool replaced = got != c.source;
+    for (const host::HostCall& call : host::HostCalls()) {
+      if (call.kind == host::CallKind::Build) {
+        EXPECT_EQ(call.address == source->buffer + 1, !replaced) << where;
+      }
+    }
+    host::ResetHost();
   }
 }
 
-// With d = 1 the buffer first grows by G = 1024 after the 1024th
-// replacement, then each growth doubles the one before.
-TEST_F(ReplaceTest, GrowsAfterEveryKthReplacementInDoublingSteps) {
-  for (size_t hits : {1023, 1024, 3072, 3073}) {
-    const std::string source(hits, ',');
-    std::vector<size_t> want = {hits + 1025};
-    size_t capacity = hits + 1025, step = 1024, made = 1024;
-    while (made <= hits) {
-      capacity += step;
-      want.push_back(capacity);
-      step *= 2;
-      made += step;
-    }
-    EXPECT_EQ(Requests(source, ",", "==", All, 0), want) << hits;
+// A result that would pass the longest host string (2147483647 bytes) is
+// refused after the count, before any output buffer is asked for; one of
+// exactly that length is asked for once (and refused here by the script,
+// so that the test needs no 2 GiB).
+TEST_F(ReplaceTest, RefusesAResultPastTheLongestHostStringBeforeAskingForIt) {
+  const std::string with((size_t{1} << 20) + 1, '#');  // d = 2^20
+  const auto withHits = [](size_t length, size_t hits) {
+    std::string source(length, 'x');
+    for (size_t i = 0; i < hits; ++i) source[i * 2] = ',';
+    return source;
+  };
+  const struct {
+    std::string source;
+    std::vector<size_t> sizes;
+  } cases[] = {
+      // 2048 + 2048 * 2^20 bytes.
+      {std::string(2048, ','), {}},
+      // 2^20 - 1 + 2047 * 2^20 = 2147483647 bytes, and one more.
+      {withHits((size_t{1} << 20) - 1, 2047), {size_t{1} << 31}},
+      {withHits(size_t{1} << 20, 2047), {}},
+  };
+  for (const auto& c : cases) {
+    scripted_heap::Reset();
+    scripted_heap::RefuseRequest(1, true);
+    EXPECT_EQ(vok_ReplaceAll(S(c.source), S(","), S(with)), nullptr);
+    EXPECT_EQ(vok_StrError(), StrErrNoMemory);
+    EXPECT_EQ(scripted_heap::RequestedSizes(), c.sizes) << c.source.size();
+    host::ResetHost();
   }
-  // No growth for a new string that is not longer.
-  EXPECT_EQ(Requests(std::string(5000, ','), ",", ";", All, 0),
-            std::vector<size_t>{5001});
-  // An exact old string that occurs nowhere needs no buffer at all.
-  EXPECT_TRUE(Requests("abcdef", "%", "zz", All, 0).empty());
+  scripted_heap::Reset();
 }
 
 // Refuse the Nth heap request, once and from then on, for N = 1, 2, ...
@@ -161,11 +205,12 @@ TEST_F(ReplaceTest, OutOfMemorySweep) {
   const struct {
     std::string source, old, with;
   } cases[] = {
-      {std::string(3000, ','), ",", "=="},  // growths
+      {std::string(3000, ','), ",", "=="},  // longer: counted first
       {"a,b,c", ",", ""},                   // not longer
       {"xAbyabz" + std::string(2100, 'b'), "AB", "---"},
       {HexBytes("61 82 61 2C 41 82 61 2C 61 82 41"), HexBytes("41 82 61"),
-       std::string(700, '+')},  // verified kind
+       std::string(700, '+')},  // verified kind, scanned twice
+      {HexBytes("61 82 61 2C 41 82 61"), HexBytes("41 82 61"), "+"},
   };
   for (const auto& c : cases) {
     for (Method method : {All, First}) {
@@ -186,30 +231,12 @@ TEST_F(ReplaceTest, OutOfMemorySweep) {
             break;
           }
           EXPECT_EQ(vok_StrError(), StrErrNoMemory) << n;
-          // A refusal that a smaller first request can absorb still
-          // succeeds; any other gives null.
           EXPECT_EQ(result, nullptr) << n;
         }
       }
       host::ResetHost();
     }
   }
-}
-
-TEST_F(ReplaceTest, BuiltStringOfAnotherLengthIsOutOfMemory) {
-  for (host::BuildMode mode :
-       {host::BuildMode::ReturnNull, host::BuildMode::WrongLength}) {
-    host::SetBuildMode(mode);
-    HostString result = vok_ReplaceAll(S("a,b"), S(","), S(";"));
-    EXPECT_EQ(vok_StrError(), StrErrNoMemory);
-    EXPECT_EQ(result == nullptr, mode == host::BuildMode::ReturnNull);
-    // The copy paths do not compare lengths.
-    vok_ReplaceAll(S("a,b"), S("%"), S(";"));
-    EXPECT_EQ(vok_StrError(), 0);
-    vok_ReplaceAll(S("a,b"), S(""), S(";"));
-    EXPECT_EQ(vok_StrError(), StrErrNoOldString);
-  }
-  host::SetBuildMode(host::BuildMode::Normal);
 }
 
 // The result is built while all three strings are held.
@@ -266,23 +293,6 @@ TEST_F(ReplaceTest, FirstOnlyEndsWithTheCall) {
   EXPECT_EQ(gStrState.firstOnly, 0);
   EXPECT_EQ(host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
             "a;b;c");
-}
-
-}  // namespace
-
-namespace {
-
-// Room is never asked for past the longest string the host can hold
-// (2147483647 bytes, plus the byte that stays unwritten).
-TEST_F(ReplaceTest, NoRoomIsAskedForPastTheLongestHostString) {
-  OutputBuffer out;
-  scripted_heap::RefuseRequest(1, true);
-  EXPECT_FALSE(ObtainOutputBuffer(&out, 2147483000u, 1, 3, false));
-  const std::vector<size_t>& sizes = scripted_heap::RequestedSizes();
-  ASSERT_FALSE(sizes.empty());
-  EXPECT_EQ(sizes[0], 2147483648u);  // 2147483000 + 1024 + 1, cut
-  EXPECT_EQ(sizes[1], 2147483000u + 512 + 1);
-  for (size_t size : sizes) EXPECT_LE(size, 2147483648u);
 }
 
 }  // namespace

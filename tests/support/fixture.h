@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,16 @@
 #include "plugin/str_state.h"
 #include "tests/support/scripted_heap.h"
 
-// A text argument in a case table: null, or bytes.
+// A text argument in a case table: null, or bytes, or a record that holds
+// a buffer but a negative length (and so no text).
 struct Text {
   bool null = false;
   std::string bytes;
+  int32_t negativeLength = 0;
 };
 
 inline Text Null() { return Text{true, {}}; }
+inline Text NegativeLength(int32_t length) { return Text{false, {}, length}; }
 inline Text T(std::string_view ascii) {
   return Text{false, std::string(ascii)};
 }
@@ -37,7 +41,14 @@ class LibraryTest : public ::testing::Test {
   void TearDown() override;
 
   static HostString S(const Text& text) {
-    return text.null ? nullptr : host::MakeString(text.bytes);
+    if (text.null) return nullptr;
+    if (text.negativeLength < 0) {
+      // The buffer holds bytes that must never be read as text.
+      HostString record = host::MakeString("xyz");
+      record->length = text.negativeLength;
+      return record;
+    }
+    return host::MakeString(text.bytes);
   }
   static HostString S(std::string_view bytes) {
     return host::MakeString(bytes);

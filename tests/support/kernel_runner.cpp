@@ -146,7 +146,7 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
 }  // namespace
 
 std::string Check(const std::string& source, const std::string& separator,
-                  int16_t mode, size_t offset) {
+                  int16_t mode, size_t offset, int only) {
   if (separator.empty()) return {};
   ExactBlock block(source, offset);
   const auto n = static_cast<uint32_t>(source.size());
@@ -156,12 +156,25 @@ std::string Check(const std::string& source, const std::string& separator,
   const std::vector<uint32_t> want =
       model::Occurrences(source, separator, mode);
   for (const ScanKernel& kernel : kScanKernels) {
-    if (!kernel.supported()) continue;
+    if (!kernel.supported() || (only >= 0 && kernel.id != only)) continue;
     std::string fault =
         CheckKernel(kernel, kind, block.text(), n, separator, want);
     if (!fault.empty()) return fault;
   }
   return {};
+}
+
+std::string KernelSkipReason(int kernel) {
+  if (SearchKernelSupported(kernel)) return {};
+  switch (kernel) {
+    case SearchKernelSse2:
+      return "SSE2 kernel skipped: this processor does not offer SSE2";
+    case SearchKernelAvx2:
+      return "AVX2 kernel skipped: this processor, or its operating system, "
+             "does not offer AVX2 and POPCNT";
+    default:
+      return "kernel " + std::to_string(kernel) + " is unknown";
+  }
 }
 
 std::string KernelsRun() {

@@ -12,9 +12,14 @@
 
 namespace kernel_runner {
 
-// Empty when every kernel agrees with the model; else what differed.
+// Empty when every kernel the processor runs (or only `kernel`, when it
+// is not SearchKernelAuto) agrees with the model; else what differed.
 std::string Check(const std::string& source, const std::string& separator,
-                  int16_t mode, size_t offset);
+                  int16_t mode, size_t offset, int kernel = -1);
+
+// Empty when this processor and its operating system run the kernel;
+// otherwise why not.
+std::string KernelSkipReason(int kernel);
 
 // The names of the kernels that Check runs here, for messages.
 std::string KernelsRun();

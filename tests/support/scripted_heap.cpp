@@ -32,16 +32,6 @@ void* HeapAllocate(size_t size) {
   return block;
 }
 
-void* HeapGrow(void* block, size_t size) {
-  if (Refused(size)) return nullptr;
-  void* grown = std::realloc(block, size);
-  if (grown != nullptr) {
-    Live().erase(block);
-    Live().insert(grown);
-  }
-  return grown;
-}
-
 void HeapRelease(void* block) {
   if (block == nullptr) return;
   Live().erase(block);

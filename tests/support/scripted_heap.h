@@ -15,8 +15,7 @@ void Reset();
 // every request after it too. 0 refuses nothing.
 void RefuseRequest(int n, bool fromThenOn);
 
-// Sizes of every request (allocations and growths) since Reset, refused
-// ones included.
+// Sizes of every request since Reset, refused ones included.
 const std::vector<size_t>& RequestedSizes();
 int RequestCount();
 int LiveBlocks();
