@@ -259,13 +259,19 @@ TEST_F(ReplaceTest, AgreesWithCountingAndTheModel) {
   const std::string alphabet = HexBytes("81 95 5C 40 41 61 62 2C B1 FD 82");
   std::mt19937 rng(2024);
   for (int round = 0; round < 1500; ++round) {
-    std::string source(1 + rng() % 20, ' ');
+    // Long enough for runs and new strings of every copy width up to past
+    // 32 bytes, and a new string of distinct bytes, so that a run copied
+    // from a wrong offset shows.
+    std::string source(1 + rng() % (round % 4 == 0 ? 90 : 20), ' ');
     for (char& c : source) c = alphabet[rng() % alphabet.size()];
     std::string old(1 + rng() % 3, ' ');
     for (char& c : old) c = alphabet[rng() % alphabet.size()];
     if (round % 2 == 0)
       old = source.substr(rng() % source.size(), 1 + rng() % 3);
-    const std::string with = round % 3 == 0 ? "" : std::string(rng() % 4, '#');
+    const std::string with =
+        round % 3 == 0 ? ""
+                       : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ#")
+                             .substr(0, rng() % (round % 4 == 0 ? 38 : 4));
     for (int32_t mode : {0, 1}) {
       vok_StrCheckType(mode);
       const int32_t count = vok_CountFields(S(source), S(old));
