@@ -30,6 +30,9 @@ std::string Show(std::string_view bytes) {
 }
 
 void LibraryTest::SetUp() {
+  // Each test starts from the state of a freshly loaded library, whatever
+  // the tests before it in this process left behind.
+  gStrState = StrState{};
   host::ResetHost();
   scripted_heap::Reset();
   REALPluginMain(host::HostResolver());
