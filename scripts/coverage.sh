@@ -17,8 +17,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build=build/coverage
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage -j "$jobs"
-# Counts of this run only.
+# Counts of this run only, and notes only of objects the build still has:
+# a source that moved or went away leaves its old notes behind.
+ninja -C "$build" -t cleandead >/dev/null
 find "$build" -name '*.gcda' -delete
+find "$build" -name '*.gcno' | while read -r notes; do
+  [ -f "${notes%.gcno}.o" ] || rm -f "$notes"
+done
 set +e
 ctest --preset coverage -j "$jobs" >"$build/ctest.log" 2>&1
 ctest_status=$?
