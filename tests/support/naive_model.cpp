@@ -54,19 +54,15 @@ bool MatchesAt(const Bytes& source, size_t at, const Bytes& sep, Rule rule) {
 Rule RuleFor(const Bytes& separator, int checkType) {
   const auto first = static_cast<unsigned char>(separator[0]);
   if (checkType != 0) return Rule{!Trail(first), false, false};
-  bool singleLetter = false, firstLetter = false, leadByte = false;
+  bool singleLetter = false, leadByte = false;
   bool letterTrail = false;
   for (auto [at, len] : Characters(separator)) {
     const auto b = static_cast<unsigned char>(separator[at]);
     if (LeadByte(b)) leadByte = true;
     if (len == 2 && Letter(static_cast<unsigned char>(separator[at + 1])))
       letterTrail = true;
-    if (len == 1 && Letter(b)) {
-      singleLetter = true;
-      if (at == 0) firstLetter = true;
-    }
+    if (len == 1 && Letter(b)) singleLetter = true;
   }
-  (void)firstLetter;
   if (!singleLetter) {
     // Compared exactly; checked at boundaries unless the first byte can
     // never be a trail byte and no lead byte is held.
