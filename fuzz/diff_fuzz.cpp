@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool first = true;
   for (int kernel : Kernels()) {
     UseKernel(kernel);
-    host::ResetHost();
+    scripted_host::ResetHost();
     scripted_heap::Reset();
     const Handles h = MakeHandles(in);
     std::vector<Outcome>& into = first ? reference : record;
@@ -181,11 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   UseFastestKernel();
-  host::ResetHost();
+  scripted_host::ResetHost();
   KernelsAgreeDirectly(in);
 
   vok_StrCheckType(0);
-  host::ResetHost();
+  scripted_host::ResetHost();
   scripted_heap::Reset();
   ForgetInput();
   Current() = nullptr;

@@ -25,13 +25,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/stand_in_host.h"
 #include "plugin/host_api.h"
 #include "plugin/methods.h"
 #include "plugin/str_state.h"
 #include "sjis/scan_kernels.h"
 #include "tests/support/naive_model.h"
 #include "tests/support/scripted_heap.h"
+#include "tests/support/scripted_host.h"
 #include "tests/support/text_ops.h"
 
 namespace fuzz {
@@ -153,7 +153,7 @@ inline HostString EmptyRecord(int which) {
 
 inline HostString Argument(const Input& in, bool null, const std::string& text,
                            int which) {
-  if (!null) return host::MakeString(text);
+  if (!null) return scripted_host::MakeString(text);
   return in.emptyRecords ? EmptyRecord(which) : nullptr;
 }
 
@@ -170,8 +170,8 @@ inline void StartOnce() {
   static bool started = false;
   if (started) return;
   started = true;
-  host::ResetHost();
-  REALPluginMain(host::HostResolver());
+  scripted_host::ResetHost();
+  REALPluginMain(scripted_host::HostResolver());
 }
 
 // The kernels to run, the scalar one first.
@@ -334,7 +334,7 @@ inline void CheckAfterCall(Op op, int16_t modeBefore) {
              std::string(OpName(op)) + ": mode " + std::to_string(modeBefore) +
                  " became " + std::to_string(gStrState.checkType));
   FUZZ_CHECK(gStrState.firstOnly == 0, OpName(op));
-  FUZZ_CHECK(host::AllLocksMatched(), OpName(op));
+  FUZZ_CHECK(scripted_host::AllLocksMatched(), OpName(op));
   FUZZ_CHECK(scripted_heap::LiveBlocks() == 0,
              std::string(OpName(op)) + ": " +
                  std::to_string(scripted_heap::LiveBlocks()) + " blocks live");

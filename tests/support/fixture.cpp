@@ -30,15 +30,15 @@ std::string Show(std::string_view bytes) {
 }
 
 void LibraryTest::SetUp() {
-  host::ResetHost();
+  scripted_host::ResetHost();
   scripted_heap::Reset();
-  REALPluginMain(host::HostResolver());
+  REALPluginMain(scripted_host::HostResolver());
   vok_StrCheckType(0);
-  host::ClearHostCalls();
+  scripted_host::ClearHostCalls();
 }
 
 void LibraryTest::TearDown() {
-  EXPECT_TRUE(host::AllLocksMatched());
+  EXPECT_TRUE(scripted_host::AllLocksMatched());
   EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
   EXPECT_EQ(gStrState.firstOnly, 0);
 }
