@@ -29,9 +29,10 @@
 #include "plugin/methods.h"
 #include "plugin/str_state.h"
 #include "sjis/scan_kernels.h"
-#include "tests/support/naive_model.h"
+#include "tests/oracle/naive_model.h"
 #include "tests/support/scripted_heap.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/show_bytes.h"
 #include "tests/support/text_ops.h"
 
 namespace fuzz {
@@ -87,17 +88,6 @@ inline int16_t StoredMode(int32_t mode) {
 // The mode after a text operation that started under `mode`.
 inline int16_t ModeAfter(int16_t mode) { return mode == 1 ? 0 : mode; }
 
-inline std::string Hex(std::string_view bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out.empty() ? "(empty)" : out;
-}
-
 // The input being run, for failure messages.
 inline const Input*& Current() {
   static const Input* current = nullptr;
@@ -115,9 +105,9 @@ inline const Input*& Current() {
                  in->mode, in->chain ? "set once" : "set before each call",
                  in->emptyRecords ? "; null means a record without text" : "",
                  in->fieldNumber, in->nullSource ? "null " : "",
-                 Hex(in->source).c_str(), in->nullSeparator ? "null " : "",
-                 Hex(in->separator).c_str(), in->nullNew ? "null " : "",
-                 Hex(in->with).c_str());
+                 Show(in->source).c_str(), in->nullSeparator ? "null " : "",
+                 Show(in->separator).c_str(), in->nullNew ? "null " : "",
+                 Show(in->with).c_str());
   }
   std::abort();
 }
@@ -206,7 +196,7 @@ inline std::string Describe(const Outcome& o, Op op) {
   std::string s =
       std::string(OpName(op)) + ": status " + std::to_string(o.status);
   if (op == Op::Count) return s + ", count " + std::to_string(o.count);
-  return s + ", result " + (o.isNull ? std::string("null") : Hex(o.text));
+  return s + ", result " + (o.isNull ? std::string("null") : Show(o.text));
 }
 
 // Calls one operation and reads vok_StrError after it.

@@ -3,8 +3,8 @@
 
 #include <random>
 
+#include "tests/oracle/naive_model.h"
 #include "tests/support/fixture.h"
-#include "tests/support/naive_model.h"
 
 namespace {
 

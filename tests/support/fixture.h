@@ -13,6 +13,7 @@
 #include "plugin/str_state.h"
 #include "tests/support/scripted_heap.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/show_bytes.h"
 
 // A text argument in a case table: null, or bytes, or a record that holds
 // a buffer but a negative length (and so no text).
@@ -28,12 +29,7 @@ inline Text T(std::string_view ascii) {
   return Text{false, std::string(ascii)};
 }
 
-// Bytes written as hexadecimal pairs separated by blanks: "95 5C 5C".
-std::string HexBytes(std::string_view hex);
 inline Text H(std::string_view hex) { return Text{false, HexBytes(hex)}; }
-
-// Readable form of bytes for failure messages.
-std::string Show(std::string_view bytes);
 
 class LibraryTest : public ::testing::Test {
  protected:
