@@ -6,13 +6,13 @@
 // (scalar, SSE2, AVX2), and every call must give the same result under all
 // of them; each kernel is also run through the kernel runner, against the
 // model, at several offsets. The input layout is
-// in fuzz_common.h.
+// in fuzz_input.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_common.h"
+#include "fuzz/fuzz_checks.h"
 #include "tests/support/kernel_runner.h"
 
 namespace fuzz {

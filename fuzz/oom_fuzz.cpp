@@ -5,12 +5,12 @@
 // replace null) with every block released and every lock matched; the call
 // that succeeds gives exactly the unrestricted result. The sweep goes on
 // until the refused request is no longer reached. The scans use the
-// fastest search kernel. The input layout is in fuzz_common.h.
+// fastest search kernel. The input layout is in fuzz_input.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "fuzz/fuzz_common.h"
+#include "fuzz/fuzz_checks.h"
 
 namespace fuzz {
 namespace {

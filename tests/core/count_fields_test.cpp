@@ -89,18 +89,4 @@ TEST_F(CountFieldsTest, LocksBothStringsInOrderOnEveryPath) {
   }
 }
 
-TEST_F(CountFieldsTest, VerifiedKindOutOfMemoryCountsZero) {
-  for (bool fromThenOn : {false, true}) {
-    for (int n : {1, 2}) {
-      scripted_heap::RefuseRequest(n, fromThenOn);
-      EXPECT_EQ(vok_CountFields(S("x"), S(H("41 82 61"))), 0);
-      EXPECT_EQ(vok_StrError(), StrErrNoMemory);
-      EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
-    }
-  }
-  scripted_heap::Reset();
-  EXPECT_EQ(vok_CountFields(S("x"), S(H("41 82 61"))), 1);
-  EXPECT_EQ(vok_StrError(), 0);
-}
-
 }  // namespace

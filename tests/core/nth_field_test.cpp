@@ -113,16 +113,6 @@ TEST_F(NthFieldTest, BuildsTheFieldBeforeUnlocking) {
   EXPECT_EQ(calls[4].string, sep);
 }
 
-TEST_F(NthFieldTest, VerifiedKindOutOfMemoryGivesTheEmptyString) {
-  for (int n : {1, 2}) {
-    scripted_heap::RefuseRequest(n, false);
-    EXPECT_EQ(Field(T("x"), H("41 82 61"), 1), "");
-    EXPECT_EQ(vok_StrError(), StrErrNoMemory);
-  }
-  scripted_heap::Reset();
-  EXPECT_EQ(Field(T("x"), H("41 82 61"), 1), "x");
-}
-
 // Fields 1 to the count are the model's fields, the count plus one is
 // empty, and fields joined by the accepted occurrences rebuild the source.
 TEST_F(NthFieldTest, FieldsAgreeWithCountAndModel) {

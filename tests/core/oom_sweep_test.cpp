@@ -1,7 +1,7 @@
 // The out-of-memory sweep of every text operation: vok_CountFields and
 // vok_NthField over separators of every kind, and all four operations with
-// a separator of the verified kind under every mode (replace_test.cpp
-// sweeps the replacement's buffer paths in mode 0).
+// a separator of the verified kind under every mode, and the replacement's
+// buffer paths in mode 0.
 //
 // For N = 1, 2, 3, ... the Nth heap request is refused, once and from then
 // on. A refused call reports -108 with the failure result (count 0, the
@@ -234,6 +234,29 @@ TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
           }
         }
       }
+    }
+  }
+}
+
+// The replacement's buffer paths: a longer new string counted first, one
+// not longer, a folding old string, and the verified kind scanned twice.
+// Each replaces something, so each asks for its output buffer.
+TEST_F(OomSweepTest, ReplacementBufferPaths) {
+  const struct {
+    Text source, old, with;
+  } cases[] = {
+      {Text{false, std::string(3000, ',')}, T(","), T("==")},
+      {T("a,b,c"), T(","), T("")},
+      {Text{false, "xAbyabz" + std::string(2100, 'b')}, T("AB"), T("---")},
+      {H("61 82 61 2C 41 82 61 2C 61 82 41"), H("41 82 61"),
+       Text{false, std::string(700, '+')}},
+      {H("61 82 61 2C 41 82 61"), H("41 82 61"), T("+")},
+  };
+  for (const auto& c : cases) {
+    for (Op op : {Op::ReplaceAll, Op::Replace}) {
+      const SweepResult r = Sweep(op, 0, c.source, c.old, c.with, 0);
+      EXPECT_GE(r.refusedOnce, 1) << Name(op) << " " << Show(c.source.bytes);
+      EXPECT_GE(r.refusedFromThenOn, 1) << Name(op);
     }
   }
 }

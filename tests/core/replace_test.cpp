@@ -198,48 +198,6 @@ TEST_F(ReplaceTest, RefusesAResultPastTheLongestHostStringBeforeAskingForIt) {
   scripted_heap::Reset();
 }
 
-// Refuse the Nth heap request, once and from then on, for N = 1, 2, ...
-// until the call succeeds: every refused call gives null and -108 with
-// every block released; the call that succeeds matches the unrestricted
-// result.
-TEST_F(ReplaceTest, OutOfMemorySweep) {
-  const struct {
-    std::string source, old, with;
-  } cases[] = {
-      {std::string(3000, ','), ",", "=="},  // longer: counted first
-      {"a,b,c", ",", ""},                   // not longer
-      {"xAbyabz" + std::string(2100, 'b'), "AB", "---"},
-      {HexBytes("61 82 61 2C 41 82 61 2C 61 82 41"), HexBytes("41 82 61"),
-       std::string(700, '+')},  // verified kind, scanned twice
-      {HexBytes("61 82 61 2C 41 82 61"), HexBytes("41 82 61"), "+"},
-  };
-  for (const auto& c : cases) {
-    for (Method method : {All, First}) {
-      scripted_heap::Reset();
-      const std::string want = scripted_host::StringText(
-          Call(method, S(c.source), S(c.old), S(c.with)));
-      ASSERT_EQ(vok_StrError(), 0);
-      for (bool fromThenOn : {true, false}) {
-        for (int n = 1;; ++n) {
-          ASSERT_LT(n, 100);
-          scripted_heap::Reset();
-          scripted_heap::RefuseRequest(n, fromThenOn);
-          HostString result = Call(method, S(c.source), S(c.old), S(c.with));
-          EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
-          EXPECT_TRUE(scripted_host::AllLocksMatched());
-          if (vok_StrError() == 0) {
-            EXPECT_EQ(scripted_host::StringText(result), want);
-            break;
-          }
-          EXPECT_EQ(vok_StrError(), StrErrNoMemory) << n;
-          EXPECT_EQ(result, nullptr) << n;
-        }
-      }
-      scripted_host::ResetHost();
-    }
-  }
-}
-
 // The result is built while all three strings are held.
 TEST_F(ReplaceTest, BuildsBeforeUnlockingInOrder) {
   HostString s = S("a,b"), o = S(","), w = S(";");
