@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/argument_bytes.h"
+#include "tools/hex_bytes.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -56,8 +56,8 @@ bool ReadCases(const std::string& path, std::vector<BenchCase>* cases,
     if (line.empty()) continue;
     const std::vector<std::string> parts = SplitTabs(line);
     BenchCase c;
-    if (parts.size() != 8 || !host::DecodeHex(parts[5], &c.sep) ||
-        !host::DecodeHex(parts[6], &c.with) || c.sep.empty() ||
+    if (parts.size() != 8 || !hex::Decode(parts[5], &c.sep) ||
+        !hex::Decode(parts[6], &c.with) || c.sep.empty() ||
         (parts[7] != "0" && parts[7] != "1")) {
       *error = path + ":" + std::to_string(lineNumber) + ": malformed row";
       return false;

@@ -5,6 +5,8 @@ set(VOK_CORE_SOURCES
   plugin/method_table.cpp
   plugin/host_services.cpp
   plugin/str_state.cpp
+  plugin/result_string.cpp
+  plugin/text_methods.cpp
   sjis/upper_ascii.cpp
   sjis/classify.cpp
   sjis/scan_scalar.cpp
@@ -16,7 +18,6 @@ set(VOK_CORE_SOURCES
   ops/count_fields.cpp
   ops/nth_field.cpp
   ops/output_buffer.cpp
-  ops/result_string.cpp
   ops/replace_all.cpp
 )
 

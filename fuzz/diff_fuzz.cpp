@@ -1,18 +1,18 @@
-// Differential fuzz target: the six methods, called through the stand-in
+// Differential fuzz target: the six methods, called through a scripted
 // host as the host calls them, against the naive model of
-// tests/support/naive_model.h, with the relations between the operations,
+// tests/oracle/, with the relations between the operations,
 // the mode rule after every call, matched locks and released blocks.
 // Every input runs once under each search kernel the processor offers
 // (scalar, SSE2, AVX2), and every call must give the same result under all
 // of them; each kernel is also run through the kernel runner, against the
 // model, at several offsets. The input layout is
-// in fuzz_common.h.
+// in fuzz_input.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_common.h"
+#include "fuzz/fuzz_checks.h"
 #include "tests/support/kernel_runner.h"
 
 namespace fuzz {
@@ -73,7 +73,7 @@ void EveryCallUnderOneMode(const Input& in, const Handles& h) {
     FUZZ_CHECK(field.status == 0, std::to_string(i));
     if (i > count.count) {
       FUZZ_CHECK(field.text.empty(),
-                 "field past the count: " + Hex(field.text));
+                 "field past the count: " + Show(field.text));
       break;
     }
     fieldBytes += field.text.size();
@@ -93,8 +93,9 @@ void EveryCallUnderOneMode(const Input& in, const Handles& h) {
     if (i > 0) joined += in.with;
     joined += fields[i];
   }
-  FUZZ_CHECK(all.status == 0 && !all.isNull && all.text == joined,
-             "replace all " + Hex(all.text) + ", fields joined " + Hex(joined));
+  FUZZ_CHECK(
+      all.status == 0 && !all.isNull && all.text == joined,
+      "replace all " + Show(all.text) + ", fields joined " + Show(joined));
   FUZZ_CHECK(all.text.size() + k * L == in.source.size() + k * in.with.size(),
              std::to_string(all.text.size()));
 
@@ -104,7 +105,7 @@ void EveryCallUnderOneMode(const Input& in, const Handles& h) {
   if (k >= 1)
     once = fields[0] + in.with + in.source.substr(fields[0].size() + L);
   FUZZ_CHECK(first.status == 0 && !first.isNull && first.text == once,
-             "replace " + Hex(first.text) + ", want " + Hex(once));
+             "replace " + Show(first.text) + ", want " + Show(once));
 }
 
 // Pass B: the mode set once, then a chain of calls. Mode 1 holds for the
@@ -159,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool first = true;
   for (int kernel : Kernels()) {
     UseKernel(kernel);
-    host::ResetHost();
+    scripted_host::ResetHost();
     scripted_heap::Reset();
     const Handles h = MakeHandles(in);
     std::vector<Outcome>& into = first ? reference : record;
@@ -181,11 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   UseFastestKernel();
-  host::ResetHost();
+  scripted_host::ResetHost();
   KernelsAgreeDirectly(in);
 
   vok_StrCheckType(0);
-  host::ResetHost();
+  scripted_host::ResetHost();
   scripted_heap::Reset();
   ForgetInput();
   Current() = nullptr;

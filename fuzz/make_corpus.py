@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of both fuzz targets (fuzz/corpus/<target>/).
 
-Each seed is one input in the layout of fuzz_common.h:
+Each seed is one input in the layout of fuzz_input.h:
   [mode byte][field byte][separator length][new length] separator new source
 The committed files are the output of this script; rerun it after editing
 the list (it rewrites the seed_* files and leaves crash reproducers alone).

@@ -5,12 +5,12 @@
 // replace null) with every block released and every lock matched; the call
 // that succeeds gives exactly the unrestricted result. The sweep goes on
 // until the refused request is no longer reached. The scans use the
-// fastest search kernel. The input layout is in fuzz_common.h.
+// fastest search kernel. The input layout is in fuzz_input.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "fuzz/fuzz_common.h"
+#include "fuzz/fuzz_checks.h"
 
 namespace fuzz {
 namespace {
@@ -41,9 +41,9 @@ void Sweep(Op op, const Input& in, const Handles& h, int32_t fieldNumber) {
       auto where = [&] {
         return std::string(fromThenOn ? "from then on" : "once") +
                ", request " + std::to_string(n) + " refused, mode " +
-               std::to_string(mode) + ", field " +
-               std::to_string(fieldNumber) + "\n    got  " +
-               Describe(got, op) + "\n    want " + Describe(want, op);
+               std::to_string(mode) + ", field " + std::to_string(fieldNumber) +
+               "\n    got  " + Describe(got, op) + "\n    want " +
+               Describe(want, op);
       };
       CheckAfterCall(op, mode);
       if (got.status == StrErrNoMemory) {
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UseFastestKernel();
   const Input in = Decode(data, size);
   Current() = &in;
-  host::ResetHost();
+  scripted_host::ResetHost();
   const Handles h = MakeHandles(in);
 
   Sweep(Op::Count, in, h, 0);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Sweep(Op::Replace, in, h, 0);
 
   vok_StrCheckType(0);
-  host::ResetHost();
+  scripted_host::ResetHost();
   scripted_heap::Reset();
   ForgetInput();
   Current() = nullptr;

@@ -1,9 +1,7 @@
 // Method declarations as a plug-in registers them:
 //   Name[( param as Type[, param as Type]... )][ as ResultType]
-// and calling a registered method through its function pointer.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +22,5 @@ struct Declaration {
 // False with a clear message in *error for a malformed declaration.
 bool ParseDeclaration(std::string_view text, Declaration* declaration,
                       std::string* error);
-
-// Calls a cdecl method function with one pointer-sized word per parameter
-// (0 to 4 parameters) and returns its one-word result.
-uintptr_t CallMethod(void* function, const std::vector<uintptr_t>& arguments);
-// The same with the words in an array, for callers that call many times.
-uintptr_t CallMethod(void* function, const uintptr_t* words, size_t count);
 
 }  // namespace host

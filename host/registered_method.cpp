@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "host/call_method.h"
 #include "host/stand_in_host.h"
 
 namespace host {

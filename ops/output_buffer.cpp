@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "plugin/heap.h"
+#include "core/heap.h"
 
 bool ObtainOutputBuffer(OutputBuffer* out, uint32_t limit) {
   *out = OutputBuffer{nullptr, limit, 0};

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "plugin/heap.h"
+#include "core/heap.h"
 
 void* HeapAllocate(size_t size) { return std::malloc(size); }
 

@@ -22,8 +22,6 @@ void* Resolve(void** slot, const char* name) {
 
 void SetEntryResolver(EntryResolver resolver) { gResolver = resolver; }
 
-EntryResolver StoredEntryResolver() { return gResolver; }
-
 const unsigned char* HostStringBytes(HostString string) {
   if (string == nullptr || string->buffer == nullptr) return kEmptyText;
   return string->buffer + 1;

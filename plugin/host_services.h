@@ -6,9 +6,8 @@
 
 #include "plugin/host_api.h"
 
-// The resolver most recently handed to REALPluginMain; null before.
+// Stores the resolver handed to REALPluginMain.
 void SetEntryResolver(EntryResolver resolver);
-EntryResolver StoredEntryResolver();
 
 // Text and byte length of a host string; null reads as the empty text.
 const unsigned char* HostStringBytes(HostString string);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ops/status.h"
 #include "plugin/host_api.h"
 
 struct StrState {
@@ -13,15 +14,6 @@ struct StrState {
 };
 
 extern StrState gStrState;
-
-enum : int16_t {
-  StrNoError = 0,
-  StrErrNoSource = 1,
-  StrErrNoSeparator = 2,
-  StrErrBadFieldNumber = 4,
-  StrErrNoOldString = 8,
-  StrErrNoMemory = -108,
-};
 
 // First step of every text operation: clear the status.
 void BeginTextCall();

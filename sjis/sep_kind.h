@@ -14,7 +14,6 @@ enum SepKind : int {
 };
 
 constexpr bool KindFolds(SepKind kind) { return kind >= SepFoldInner; }
-constexpr bool KindChecksBoundary(SepKind kind) { return kind != SepPlain; }
 
 // Kind of the separator P of L bytes (L >= 1) under comparison mode
 // `checkType`: any mode but 0 compares every byte exactly.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/heap.h"
+#include "core/heap.h"
 #include "sjis/scan_kernels.h"
 #include "sjis/sjis_chars.h"
 

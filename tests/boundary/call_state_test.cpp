@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{65536, 3, 3},     // low bits 0
                       ModeCase{65537, 2, 3},     // low bits 1
                       ModeCase{-65535, 2, 3},    // 0xFFFF0001: low bits 1
-                      ModeCase{131071, 2, 2}));  // 0x1FFFF: low bits -1
+                      ModeCase{131071, 2, 2},    // 0x1FFFF: low bits -1
+                      ModeCase{65535, 2, 2},     // low bits -1
+                      ModeCase{0x7FFF, 2, 2},    // the largest mode
+                      ModeCase{0x8000, 2, 2},    // low bits -32768
+                      ModeCase{-65536, 3, 3}));  // 0xFFFF0000: low bits 0
 
 TEST_F(CallState, OneShotModeIsUsedUpByAFailingCall) {
   CheckType(1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/call_method.h"
 #include "host/declaration.h"
 #include "host/plugin_loader.h"
 #include "host/stand_in_host.h"

@@ -75,32 +75,18 @@ TEST_F(CountFieldsTest, CaseTable) {
 
 TEST_F(CountFieldsTest, LocksBothStringsInOrderOnEveryPath) {
   for (HostString source : {S("a,b"), static_cast<HostString>(nullptr)}) {
-    host::ClearHostCalls();
+    scripted_host::ClearHostCalls();
     HostString sep = S(",");
     vok_CountFields(source, sep);
-    const auto& calls = host::HostCalls();
+    const auto& calls = scripted_host::HostCalls();
     ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].kind, host::CallKind::Lock);
+    EXPECT_EQ(calls[0].kind, scripted_host::CallKind::Lock);
     EXPECT_EQ(calls[0].string, source);
     EXPECT_EQ(calls[1].string, sep);
-    EXPECT_EQ(calls[2].kind, host::CallKind::Unlock);
+    EXPECT_EQ(calls[2].kind, scripted_host::CallKind::Unlock);
     EXPECT_EQ(calls[2].string, source);
     EXPECT_EQ(calls[3].string, sep);
   }
-}
-
-TEST_F(CountFieldsTest, VerifiedKindOutOfMemoryCountsZero) {
-  for (bool fromThenOn : {false, true}) {
-    for (int n : {1, 2}) {
-      scripted_heap::RefuseRequest(n, fromThenOn);
-      EXPECT_EQ(vok_CountFields(S("x"), S(H("41 82 61"))), 0);
-      EXPECT_EQ(vok_StrError(), StrErrNoMemory);
-      EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
-    }
-  }
-  scripted_heap::Reset();
-  EXPECT_EQ(vok_CountFields(S("x"), S(H("41 82 61"))), 1);
-  EXPECT_EQ(vok_StrError(), 0);
 }
 
 }  // namespace

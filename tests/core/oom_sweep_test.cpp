@@ -1,7 +1,7 @@
 // The out-of-memory sweep of every text operation: vok_CountFields and
 // vok_NthField over separators of every kind, and all four operations with
-// a separator of the verified kind under every mode (replace_test.cpp
-// sweeps the replacement's buffer paths in mode 0).
+// a separator of the verified kind under every mode, and the replacement's
+// buffer paths in mode 0.
 //
 // For N = 1, 2, 3, ... the Nth heap request is refused, once and from then
 // on. A refused call reports -108 with the failure result (count 0, the
@@ -98,7 +98,7 @@ class OomSweepTest : public LibraryTest {
                                (fromThenOn ? ", from then on" : ", once") +
                                " from request " + std::to_string(n);
         EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << at;
-        EXPECT_TRUE(host::AllLocksMatched()) << at;
+        EXPECT_TRUE(scripted_host::AllLocksMatched()) << at;
         EXPECT_EQ(gStrState.checkType, after) << at;
         EXPECT_EQ(gStrState.firstOnly, 0) << at;
         if (got.status == StrErrNoMemory) {
@@ -108,7 +108,7 @@ class OomSweepTest : public LibraryTest {
         } else {
           EXPECT_EQ(Describe(got), Describe(want)) << at;
         }
-        host::ResetHost();
+        scripted_host::ResetHost();
         if (!reached) {
           // Nothing was refused: the call ran as it did unrestricted.
           EXPECT_NE(got.status, StrErrNoMemory) << at;
@@ -150,7 +150,7 @@ TEST_F(OomSweepTest, CountAndNthFieldEverySeparatorKind) {
       // The first field, a middle and the last one, and one past the end.
       vok_StrCheckType(mode);
       const int32_t count = vok_CountFields(S(c.source), S(c.sep));
-      host::ResetHost();
+      scripted_host::ResetHost();
       for (int32_t field : {1, 2, count, count + 1}) {
         r = Sweep(Op::Nth, mode, c.source, c.sep, T(""), field);
         EXPECT_EQ(r.refusedOnce, want) << Show(c.sep.bytes) << " #" << field;
@@ -238,6 +238,29 @@ TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
   }
 }
 
+// The replacement's buffer paths: a longer new string counted first, one
+// not longer, a folding old string, and the verified kind scanned twice.
+// Each replaces something, so each asks for its output buffer.
+TEST_F(OomSweepTest, ReplacementBufferPaths) {
+  const struct {
+    Text source, old, with;
+  } cases[] = {
+      {Text{false, std::string(3000, ',')}, T(","), T("==")},
+      {T("a,b,c"), T(","), T("")},
+      {Text{false, "xAbyabz" + std::string(2100, 'b')}, T("AB"), T("---")},
+      {H("61 82 61 2C 41 82 61 2C 61 82 41"), H("41 82 61"),
+       Text{false, std::string(700, '+')}},
+      {H("61 82 61 2C 41 82 61"), H("41 82 61"), T("+")},
+  };
+  for (const auto& c : cases) {
+    for (Op op : {Op::ReplaceAll, Op::Replace}) {
+      const SweepResult r = Sweep(op, 0, c.source, c.old, c.with, 0);
+      EXPECT_GE(r.refusedOnce, 1) << Name(op) << " " << Show(c.source.bytes);
+      EXPECT_GE(r.refusedFromThenOn, 1) << Name(op);
+    }
+  }
+}
+
 // Mode 1 is used up by a call that runs out of memory, and the sticky
 // modes stay.
 TEST_F(OomSweepTest, ModeRuleHoldsOnTheFailurePath) {
@@ -265,7 +288,7 @@ TEST_F(OomSweepTest, ModeRuleHoldsOnTheFailurePath) {
     const Outcome got = Call(op, source, sep, T("=="), 1);
     EXPECT_EQ(Describe(got), Describe(Failure(op))) << Name(op);
     EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
-    host::ResetHost();
+    scripted_host::ResetHost();
   }
   scripted_heap::Reset();
 }

@@ -4,8 +4,8 @@
 
 #include <random>
 
+#include "tests/oracle/naive_model.h"
 #include "tests/support/fixture.h"
-#include "tests/support/naive_model.h"
 
 namespace {
 
@@ -89,7 +89,8 @@ TEST_F(ReplaceTest, CaseTable) {
       EXPECT_EQ(result, nullptr) << where;
     } else {
       ASSERT_NE(result, nullptr) << where;
-      EXPECT_EQ(Show(host::StringText(result)), Show(c.result.bytes)) << where;
+      EXPECT_EQ(Show(scripted_host::StringText(result)), Show(c.result.bytes))
+          << where;
     }
     EXPECT_EQ(vok_StrError(), c.status) << where;
     EXPECT_EQ(gStrState.checkType, c.mode == 1 ? 0 : c.mode) << where;
@@ -146,9 +147,9 @@ TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
     scripted_heap::Reset();
     vok_StrCheckType(c.mode);
     HostString source = S(c.source);
-    host::ClearHostCalls();
+    scripted_host::ClearHostCalls();
     const std::string got =
-        host::StringText(Call(c.method, source, S(c.old), S(c.with)));
+        scripted_host::StringText(Call(c.method, source, S(c.old), S(c.with)));
     EXPECT_EQ(vok_StrError(), 0) << where;
     EXPECT_EQ(Show(got), Show(model::Replaced(c.source, c.old, c.with, c.mode,
                                               c.method == First)))
@@ -156,12 +157,12 @@ TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
     EXPECT_EQ(scripted_heap::RequestedSizes(), c.sizes) << where;
     // Nothing accepted: the host copies straight from the source.
     const bool replaced = got != c.source;
-    for (const host::HostCall& call : host::HostCalls()) {
-      if (call.kind == host::CallKind::Build) {
+    for (const scripted_host::HostCall& call : scripted_host::HostCalls()) {
+      if (call.kind == scripted_host::CallKind::Build) {
         EXPECT_EQ(call.address == source->buffer + 1, !replaced) << where;
       }
     }
-    host::ResetHost();
+    scripted_host::ResetHost();
   }
 }
 
@@ -192,65 +193,24 @@ TEST_F(ReplaceTest, RefusesAResultPastTheLongestHostStringBeforeAskingForIt) {
     EXPECT_EQ(vok_ReplaceAll(S(c.source), S(","), S(with)), nullptr);
     EXPECT_EQ(vok_StrError(), StrErrNoMemory);
     EXPECT_EQ(scripted_heap::RequestedSizes(), c.sizes) << c.source.size();
-    host::ResetHost();
+    scripted_host::ResetHost();
   }
   scripted_heap::Reset();
-}
-
-// Refuse the Nth heap request, once and from then on, for N = 1, 2, ...
-// until the call succeeds: every refused call gives null and -108 with
-// every block released; the call that succeeds matches the unrestricted
-// result.
-TEST_F(ReplaceTest, OutOfMemorySweep) {
-  const struct {
-    std::string source, old, with;
-  } cases[] = {
-      {std::string(3000, ','), ",", "=="},  // longer: counted first
-      {"a,b,c", ",", ""},                   // not longer
-      {"xAbyabz" + std::string(2100, 'b'), "AB", "---"},
-      {HexBytes("61 82 61 2C 41 82 61 2C 61 82 41"), HexBytes("41 82 61"),
-       std::string(700, '+')},  // verified kind, scanned twice
-      {HexBytes("61 82 61 2C 41 82 61"), HexBytes("41 82 61"), "+"},
-  };
-  for (const auto& c : cases) {
-    for (Method method : {All, First}) {
-      scripted_heap::Reset();
-      const std::string want =
-          host::StringText(Call(method, S(c.source), S(c.old), S(c.with)));
-      ASSERT_EQ(vok_StrError(), 0);
-      for (bool fromThenOn : {true, false}) {
-        for (int n = 1;; ++n) {
-          ASSERT_LT(n, 100);
-          scripted_heap::Reset();
-          scripted_heap::RefuseRequest(n, fromThenOn);
-          HostString result = Call(method, S(c.source), S(c.old), S(c.with));
-          EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
-          EXPECT_TRUE(host::AllLocksMatched());
-          if (vok_StrError() == 0) {
-            EXPECT_EQ(host::StringText(result), want);
-            break;
-          }
-          EXPECT_EQ(vok_StrError(), StrErrNoMemory) << n;
-          EXPECT_EQ(result, nullptr) << n;
-        }
-      }
-      host::ResetHost();
-    }
-  }
 }
 
 // The result is built while all three strings are held.
 TEST_F(ReplaceTest, BuildsBeforeUnlockingInOrder) {
   HostString s = S("a,b"), o = S(","), w = S(";");
-  host::ClearHostCalls();
+  scripted_host::ClearHostCalls();
   vok_Replace(s, o, w);
-  std::vector<host::CallKind> kinds;
-  for (const auto& call : host::HostCalls()) kinds.push_back(call.kind);
-  using K = host::CallKind;
+  std::vector<scripted_host::CallKind> kinds;
+  for (const auto& call : scripted_host::HostCalls())
+    kinds.push_back(call.kind);
+  using K = scripted_host::CallKind;
   EXPECT_EQ(kinds, (std::vector<K>{K::Lock, K::Lock, K::Lock, K::Build,
                                    K::Unlock, K::Unlock, K::Unlock}));
-  EXPECT_EQ(host::HostCalls()[4].string, s);
-  EXPECT_EQ(host::HostCalls()[6].string, w);
+  EXPECT_EQ(scripted_host::HostCalls()[4].string, s);
+  EXPECT_EQ(scripted_host::HostCalls()[6].string, w);
 }
 
 // ReplaceAll makes one replacement fewer than the count of fields, Replace
@@ -278,7 +238,7 @@ TEST_F(ReplaceTest, AgreesWithCountingAndTheModel) {
       for (Method method : {All, First}) {
         vok_StrCheckType(mode);
         const std::string got =
-            host::StringText(Call(method, S(source), S(old), S(with)));
+            scripted_host::StringText(Call(method, S(source), S(old), S(with)));
         ASSERT_EQ(vok_StrError(), 0);
         ASSERT_EQ(Show(got), Show(model::Replaced(source, old, with, mode,
                                                   method == First)))
@@ -288,7 +248,7 @@ TEST_F(ReplaceTest, AgreesWithCountingAndTheModel) {
                   source.size() + made * with.size() - made * old.size());
       }
     }
-    host::ResetHost();
+    scripted_host::ResetHost();
   }
 }
 
@@ -297,8 +257,9 @@ TEST_F(ReplaceTest, FirstOnlyEndsWithTheCall) {
   EXPECT_EQ(gStrState.firstOnly, 0);
   vok_Replace(nullptr, S(","), S(";"));  // a failing call too
   EXPECT_EQ(gStrState.firstOnly, 0);
-  EXPECT_EQ(host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
-            "a;b;c");
+  EXPECT_EQ(
+      scripted_host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
+      "a;b;c");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "sjis/separator_scan.h"
+#include "tests/oracle/naive_model.h"
 #include "tests/support/fixture.h"
-#include "tests/support/naive_model.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The two searches against a naive reference: every start, near-miss
+// The two searches against the naive find: every start, near-miss
 // alphabets, patterns longer than the text, and texts shifted through
 // offsets inside exact-size blocks.
 #include "sjis/search.h"
@@ -10,25 +10,10 @@
 #include <random>
 #include <string>
 
-#include "sjis/sjis_chars.h"
 #include "sjis/skip_table.h"
+#include "tests/oracle/naive_find.h"
 
 namespace {
-
-uint32_t NaiveSearch(const unsigned char* t, uint32_t n, const std::string& p,
-                     bool folded) {
-  const auto L = static_cast<uint32_t>(p.size());
-  for (uint32_t i = 0; i + L <= n; ++i) {
-    uint32_t j = 0;
-    for (; j < L; ++j) {
-      const auto a = t[i + j];
-      const auto b = static_cast<unsigned char>(p[j]);
-      if (folded ? AsciiUpper(a) != AsciiUpper(b) : a != b) break;
-    }
-    if (j == L) return i;
-  }
-  return n;
-}
 
 std::string RandomText(std::mt19937& rng, const std::string& alphabet,
                        size_t len) {
@@ -56,7 +41,9 @@ void CheckAllStarts(const std::string& text, const std::string& pattern,
     for (uint32_t start = 0; start <= n; ++start) {
       const uint32_t got = folded ? SearchFolded(t + start, p, n - start, L)
                                   : SearchExact(t + start, p, n - start, L);
-      ASSERT_EQ(got, NaiveSearch(t + start, n - start, pattern, folded))
+      const std::string_view rest(reinterpret_cast<const char*>(t) + start,
+                                  n - start);
+      ASSERT_EQ(got, model::NaiveFind(rest, pattern, folded))
           << "folded " << folded << " start " << start << " offset " << offset
           << " text " << text << " pattern " << pattern;
     }
@@ -81,6 +68,7 @@ TEST(Search, EdgesOfTheSearchedRange) {
   CheckAllStarts("", "a", 5);        // nothing to search
   CheckAllStarts("xxxxa", "a", 1);   // hit in the last byte
   CheckAllStarts("aXbxAB", "xab", 0);
+  CheckAllStarts("`{@[", "@[", 0);  // 40 and 60 differ by 0x20: no letters
 }
 
 TEST(Search, ZeroBytesReturnsTheStart) {

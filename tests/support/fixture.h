@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "host/stand_in_host.h"
 #include "plugin/methods.h"
 #include "plugin/str_state.h"
 #include "tests/support/scripted_heap.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/show_bytes.h"
 
 // A text argument in a case table: null, or bytes, or a record that holds
 // a buffer but a negative length (and so no text).
@@ -28,12 +29,7 @@ inline Text T(std::string_view ascii) {
   return Text{false, std::string(ascii)};
 }
 
-// Bytes written as hexadecimal pairs separated by blanks: "95 5C 5C".
-std::string HexBytes(std::string_view hex);
 inline Text H(std::string_view hex) { return Text{false, HexBytes(hex)}; }
-
-// Readable form of bytes for failure messages.
-std::string Show(std::string_view bytes);
 
 class LibraryTest : public ::testing::Test {
  protected:
@@ -44,13 +40,13 @@ class LibraryTest : public ::testing::Test {
     if (text.null) return nullptr;
     if (text.negativeLength < 0) {
       // The buffer holds bytes that must never be read as text.
-      HostString record = host::MakeString("xyz");
+      HostString record = scripted_host::MakeString("xyz");
       record->length = text.negativeLength;
       return record;
     }
-    return host::MakeString(text.bytes);
+    return scripted_host::MakeString(text.bytes);
   }
   static HostString S(std::string_view bytes) {
-    return host::MakeString(bytes);
+    return scripted_host::MakeString(bytes);
   }
 };

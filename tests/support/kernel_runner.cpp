@@ -6,7 +6,7 @@
 
 #include "sjis/scan_kernels.h"
 #include "sjis/separator_scan.h"
-#include "tests/support/naive_model.h"
+#include "tests/oracle/naive_model.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

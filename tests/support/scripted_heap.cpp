@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
-#include "plugin/heap.h"
+#include "core/heap.h"
 
 namespace {
 

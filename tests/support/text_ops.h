@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/stand_in_host.h"
 #include "plugin/methods.h"
+#include "tests/support/scripted_host.h"
 
 namespace text_ops {
 
@@ -57,7 +57,7 @@ inline Outcome CallOp(Op op, HostString source, HostString separator,
   }
   if (op != Op::Count) {
     o.isNull = result == nullptr;
-    o.text = host::StringText(result);
+    o.text = scripted_host::StringText(result);
   }
   o.status = vok_StrError();
   return o;

@@ -1,10 +1,11 @@
 // The pieces vokhost reads its arguments with, tested in-process.
 #include <gtest/gtest.h>
 
-#include "host/argument_bytes.h"
-#include "host/input_files.h"
-#include "host/text_lines.h"
 #include "run_vokhost.h"
+#include "tools/hex_bytes.h"
+#include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/text_lines.h"
 
 namespace vokhost_test {
 namespace {
@@ -39,15 +40,19 @@ TEST(ParseInt32, AcceptsExactlyTheThirtyTwoBitRange) {
   }
 }
 
-TEST(DecodeHex, ReadsPairsInEitherCase) {
+TEST(HexBytes, ReadsPairsInEitherCase) {
   std::string bytes;
-  ASSERT_TRUE(host::DecodeHex("955cFF00", &bytes));
+  ASSERT_TRUE(hex::Decode("955cFF00", &bytes));
   EXPECT_EQ(bytes, std::string("\x95\x5C\xFF\x00", 4));
-  EXPECT_EQ(host::EncodeHex(bytes), "955CFF00");
-  EXPECT_TRUE(host::DecodeHex("", &bytes));
+  EXPECT_EQ(hex::Encode(bytes), "955CFF00");
+  EXPECT_TRUE(hex::Decode("", &bytes));
   EXPECT_TRUE(bytes.empty());
-  EXPECT_FALSE(host::DecodeHex("955", &bytes));
-  EXPECT_FALSE(host::DecodeHex("9G", &bytes));
+  EXPECT_FALSE(hex::Decode("955", &bytes));
+  EXPECT_FALSE(hex::Decode("9G", &bytes));
+  EXPECT_FALSE(hex::Decode("95 5C", &bytes));  // blanks only when asked for
+  ASSERT_TRUE(hex::Decode("95 5C 5c", &bytes, ' '));
+  EXPECT_EQ(hex::Encode(bytes, ' '), "95 5C 5C");
+  EXPECT_FALSE(hex::Decode("95 5", &bytes, ' '));
 }
 
 // Every line event of `bytes` read from a file in blocks of `blockSize`:

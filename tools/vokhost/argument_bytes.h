@@ -1,5 +1,6 @@
 // Turning vokhost's command-line arguments into method argument values:
-// decimal Integers, hexadecimal bytes, files and standard input.
+// decimal Integers, files and standard input (hexadecimal bytes are
+// tools/hex_bytes.h).
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,6 @@ namespace host {
 
 // A decimal 32-bit integer with an optional sign and nothing else.
 bool ParseInt32(std::string_view text, int32_t* value);
-
-// Pairs of hexadecimal digits, in either case; an empty text is no bytes.
-bool DecodeHex(std::string_view hex, std::string* bytes);
-std::string EncodeHex(std::string_view bytes);  // upper case, no blanks
 
 // The file's raw bytes; false with a message when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string* bytes,

@@ -1,7 +1,7 @@
-#include "host/vokhost_options.h"
+#include "tools/vokhost/vokhost_options.h"
 
-#include "host/argument_bytes.h"
-#include "host/terminal_encoding.h"
+#include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/terminal_encoding.h"
 
 namespace host {
 

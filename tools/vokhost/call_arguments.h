@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/registered_method.h"
-#include "host/vokhost_options.h"
+#include "tools/vokhost/vokhost_options.h"
 
 namespace host {
 

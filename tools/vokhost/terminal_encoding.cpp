@@ -1,4 +1,4 @@
-#include "host/terminal_encoding.h"
+#include "tools/vokhost/terminal_encoding.h"
 
 #include <cerrno>
 #include <clocale>
@@ -7,7 +7,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "host/wide_text.h"
+#include "tools/vokhost/wide_text.h"
 #else
 #include <iconv.h>
 #include <langinfo.h>

@@ -1,4 +1,4 @@
-#include "host/output_stream.h"
+#include "tools/vokhost/output_stream.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "host/wide_text.h"
+#include "tools/vokhost/wide_text.h"
 #else
 #include <unistd.h>
 #endif

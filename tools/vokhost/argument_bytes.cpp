@@ -1,4 +1,4 @@
-#include "host/argument_bytes.h"
+#include "tools/vokhost/argument_bytes.h"
 
 #include <cerrno>
 #include <charconv>
@@ -12,13 +12,6 @@
 
 namespace host {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string ReadAll(std::FILE* file) {
   std::string bytes;
@@ -40,29 +33,6 @@ bool ParseInt32(std::string_view text, int32_t* value) {
   const char* end = text.data() + text.size();
   auto [stop, problem] = std::from_chars(text.data(), end, *value);
   return problem == std::errc() && stop == end;
-}
-
-bool DecodeHex(std::string_view hex, std::string* bytes) {
-  if (hex.size() % 2 != 0) return false;
-  bytes->clear();
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexDigit(hex[i]);
-    const int low = HexDigit(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes->push_back(static_cast<char>(high * 16 + low));
-  }
-  return true;
-}
-
-std::string EncodeHex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    hex.push_back(kDigits[byte >> 4]);
-    hex.push_back(kDigits[byte & 0x0F]);
-  }
-  return hex;
 }
 
 bool ReadFileBytes(const std::string& path, std::string* bytes,

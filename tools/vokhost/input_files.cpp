@@ -1,4 +1,4 @@
-#include "host/input_files.h"
+#include "tools/vokhost/input_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,13 +7,13 @@
 #include <cstring>
 #include <new>
 
-#include "host/terminal_encoding.h"
+#include "tools/vokhost/terminal_encoding.h"
 
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
 
-#include "host/wide_text.h"
+#include "tools/vokhost/wide_text.h"
 #else
 #include <unistd.h>
 #endif

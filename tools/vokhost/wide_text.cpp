@@ -1,4 +1,4 @@
-#include "host/wide_text.h"
+#include "tools/vokhost/wide_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>

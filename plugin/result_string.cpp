@@ -1,4 +1,4 @@
-#include "ops/result_string.h"
+#include "plugin/result_string.h"
 
 #include "plugin/host_services.h"
 #include "plugin/str_state.h"

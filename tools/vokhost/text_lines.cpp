@@ -1,10 +1,10 @@
-#include "host/text_lines.h"
+#include "tools/vokhost/text_lines.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "host/input_files.h"
+#include "tools/vokhost/input_files.h"
 
 namespace host {
 namespace {

@@ -1,20 +1,6 @@
-// Shared by the fuzz targets: how an input is cut into the arguments of the
-// text operations, the calls through the stand-in host, and the checks.
-//
-// Input layout (bytes):
-//   0      mode byte: bits 0-2 pick the mode value (kModes), bit 3 sets the
-//          mode once for a chain of calls instead of before every call,
-//          bits 4, 5, 6 pass a null handle for the source, the separator
-//          (old string) and the new string; with bit 7 those arguments are
-//          records that hold no text instead: a null buffer, or a negative
-//          length
-//   1      field number: read as a signed byte; 0x7F is INT32_MAX and
-//          0x80 is INT32_MIN
-//   2      separator length (cut to what is left)
-//   3      new string length (cut to what is left)
-//   4...   the separator bytes, then the new string bytes, then the source
-//          (everything that is left)
-// Shorter inputs read the missing header bytes as 0.
+// The fuzz targets' calls and checks: host strings for an input, the
+// calls through the scripted host, the model's outcome of each call and
+// what must hold after every call.
 #pragma once
 
 #include <cstddef>
@@ -25,78 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "host/stand_in_host.h"
+#include "fuzz/fuzz_input.h"
 #include "plugin/host_api.h"
 #include "plugin/methods.h"
 #include "plugin/str_state.h"
 #include "sjis/scan_kernels.h"
-#include "tests/support/naive_model.h"
+#include "tests/oracle/naive_model.h"
 #include "tests/support/scripted_heap.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/show_bytes.h"
 #include "tests/support/text_ops.h"
 
 namespace fuzz {
-
-// Mode values handed to vok_StrCheckType: 0, the one-shot 1, the sticky 2
-// and -1, and values whose low 16 bits select 0, 1, 2 and -32768.
-inline constexpr int32_t kModes[8] = {0, 1, 2, -1, 65536, 65537, 131074, 32768};
-
-struct Input {
-  int32_t mode = 0;  // the argument of vok_StrCheckType
-  bool chain = false;
-  bool nullSource = false, nullSeparator = false, nullNew = false;
-  bool emptyRecords = false;  // records without text instead of null
-  int32_t fieldNumber = 0;
-  std::string source, separator, with;  // the texts as the model sees them
-};
-
-inline Input Decode(const uint8_t* data, size_t size) {
-  uint8_t h[4] = {0, 0, 0, 0};
-  size_t at = 0;
-  for (; at < 4 && at < size; ++at) h[at] = data[at];
-  Input in;
-  in.mode = kModes[h[0] & 7];
-  in.chain = (h[0] & 0x08) != 0;
-  in.nullSource = (h[0] & 0x10) != 0;
-  in.nullSeparator = (h[0] & 0x20) != 0;
-  in.nullNew = (h[0] & 0x40) != 0;
-  in.emptyRecords = (h[0] & 0x80) != 0;
-  const auto f = static_cast<int8_t>(h[1]);
-  in.fieldNumber = f == 127 ? INT32_MAX : f == -128 ? INT32_MIN : f;
-  const char* rest = reinterpret_cast<const char*>(data) + at;
-  size_t left = size - at;
-  const size_t sepLength = h[2] < left ? h[2] : left;
-  std::string separator(rest, sepLength);
-  rest += sepLength;
-  left -= sepLength;
-  const size_t newLength = h[3] < left ? h[3] : left;
-  std::string with(rest, newLength);
-  rest += newLength;
-  left -= newLength;
-  std::string source(rest, left);
-  in.source = in.nullSource ? std::string() : source;
-  in.separator = in.nullSeparator ? std::string() : separator;
-  in.with = in.nullNew ? std::string() : with;
-  return in;
-}
-
-// The comparison mode that vok_StrCheckType(mode) stores.
-inline int16_t StoredMode(int32_t mode) {
-  return static_cast<int16_t>(static_cast<uint16_t>(mode & 0xFFFF));
-}
-
-// The mode after a text operation that started under `mode`.
-inline int16_t ModeAfter(int16_t mode) { return mode == 1 ? 0 : mode; }
-
-inline std::string Hex(std::string_view bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out.empty() ? "(empty)" : out;
-}
 
 // The input being run, for failure messages.
 inline const Input*& Current() {
@@ -115,9 +41,9 @@ inline const Input*& Current() {
                  in->mode, in->chain ? "set once" : "set before each call",
                  in->emptyRecords ? "; null means a record without text" : "",
                  in->fieldNumber, in->nullSource ? "null " : "",
-                 Hex(in->source).c_str(), in->nullSeparator ? "null " : "",
-                 Hex(in->separator).c_str(), in->nullNew ? "null " : "",
-                 Hex(in->with).c_str());
+                 Show(in->source).c_str(), in->nullSeparator ? "null " : "",
+                 Show(in->separator).c_str(), in->nullNew ? "null " : "",
+                 Show(in->with).c_str());
   }
   std::abort();
 }
@@ -153,7 +79,7 @@ inline HostString EmptyRecord(int which) {
 
 inline HostString Argument(const Input& in, bool null, const std::string& text,
                            int which) {
-  if (!null) return host::MakeString(text);
+  if (!null) return scripted_host::MakeString(text);
   return in.emptyRecords ? EmptyRecord(which) : nullptr;
 }
 
@@ -170,8 +96,8 @@ inline void StartOnce() {
   static bool started = false;
   if (started) return;
   started = true;
-  host::ResetHost();
-  REALPluginMain(host::HostResolver());
+  scripted_host::ResetHost();
+  REALPluginMain(scripted_host::HostResolver());
 }
 
 // The kernels to run, the scalar one first.
@@ -206,7 +132,7 @@ inline std::string Describe(const Outcome& o, Op op) {
   std::string s =
       std::string(OpName(op)) + ": status " + std::to_string(o.status);
   if (op == Op::Count) return s + ", count " + std::to_string(o.count);
-  return s + ", result " + (o.isNull ? std::string("null") : Hex(o.text));
+  return s + ", result " + (o.isNull ? std::string("null") : Show(o.text));
 }
 
 // Calls one operation and reads vok_StrError after it.
@@ -334,7 +260,7 @@ inline void CheckAfterCall(Op op, int16_t modeBefore) {
              std::string(OpName(op)) + ": mode " + std::to_string(modeBefore) +
                  " became " + std::to_string(gStrState.checkType));
   FUZZ_CHECK(gStrState.firstOnly == 0, OpName(op));
-  FUZZ_CHECK(host::AllLocksMatched(), OpName(op));
+  FUZZ_CHECK(scripted_host::AllLocksMatched(), OpName(op));
   FUZZ_CHECK(scripted_heap::LiveBlocks() == 0,
              std::string(OpName(op)) + ": " +
                  std::to_string(scripted_heap::LiveBlocks()) + " blocks live");

@@ -8,20 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "host/argument_bytes.h"
-#include "host/call_arguments.h"
-#include "host/input_files.h"
-#include "host/output_stream.h"
+#include "host/call_method.h"
 #include "host/plugin_loader.h"
 #include "host/registered_method.h"
 #include "host/stand_in_host.h"
-#include "host/status_names.h"
-#include "host/terminal_encoding.h"
-#include "host/text_lines.h"
-#include "host/vokhost_options.h"
+#include "tools/hex_bytes.h"
+#include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/call_arguments.h"
+#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/output_stream.h"
+#include "tools/vokhost/status_names.h"
+#include "tools/vokhost/terminal_encoding.h"
+#include "tools/vokhost/text_lines.h"
+#include "tools/vokhost/vokhost_options.h"
 
 #if defined(_WIN32)
-#include "host/wide_text.h"
+#include "tools/vokhost/wide_text.h"
 #endif
 
 #ifndef VOKHOST_VERSION
@@ -119,7 +121,7 @@ bool WriteResult(const host::RegisteredMethod& method, uintptr_t word,
     return true;
   }
   if (options.hex) {
-    host::WriteOutput(host::EncodeHex(bytes) + "\n");
+    host::WriteOutput(hex::Encode(bytes) + "\n");
     return true;
   }
 #if defined(_WIN32)

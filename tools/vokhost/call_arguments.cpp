@@ -1,8 +1,9 @@
-#include "host/call_arguments.h"
+#include "tools/vokhost/call_arguments.h"
 
-#include "host/argument_bytes.h"
-#include "host/input_files.h"
-#include "host/terminal_encoding.h"
+#include "tools/hex_bytes.h"
+#include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/terminal_encoding.h"
 
 namespace host {
 namespace {
@@ -61,7 +62,7 @@ bool ReadCallArguments(const RegisteredMethod& method,
            ReadSource(fd, "file '" + Shown(name) + "'", asLines, call, i,
                       &value.bytes, &problem);
     } else if (arg.compare(0, 2, "x:") == 0) {
-      ok = DecodeHex(std::string_view(arg).substr(2), &value.bytes);
+      ok = hex::Decode(std::string_view(arg).substr(2), &value.bytes);
       if (!ok)
         problem =
             "'" + Shown(arg.substr(2)) + "' is not pairs of hexadecimal digits";

@@ -1,0 +1,15 @@
+// The scan of a text for a separator (or an old string, L >= 1 bytes), of
+// the kind its bytes and the comparison mode give.
+#pragma once
+
+#include "ops/text_span.h"
+#include "sjis/separator_scan.h"
+
+// False when the heap refuses a working buffer; the scan then holds
+// nothing.
+inline bool StartScanOf(SeparatorScan* scan, TextSpan text, TextSpan sep,
+                        int16_t checkType) {
+  const SepKind kind = ClassifySeparator(sep.bytes, sep.length, checkType);
+  return StartSeparatorScan(scan, kind, text.bytes, text.length, sep.bytes,
+                            sep.length);
+}

@@ -1,0 +1,88 @@
+// The four text methods as the host calls them: each reads its strings,
+// runs the text operation and hands the result to the host.
+#include <cstddef>
+
+#include "ops/count_fields.h"
+#include "ops/nth_field.h"
+#include "ops/replace_all.h"
+#include "plugin/host_services.h"
+#include "plugin/methods.h"
+#include "plugin/result_string.h"
+
+namespace {
+
+// Whether a method reads its strings before it locks them or after.
+enum ReadOrder { ReadBeforeLock, ReadAfterLock };
+
+TextSpan Read(HostString string) {
+  return TextSpan{HostStringBytes(string), HostStringLength(string)};
+}
+
+// The frame of every text call: the status cleared, the strings locked in
+// argument order and read, `work` run on their texts while they are held
+// (so that a result built from the source is built from live bytes), the
+// strings unlocked in the same order, and the end-of-call mode rule.
+template <size_t N, typename Work>
+auto TextCall(ReadOrder order, const HostString (&strings)[N], Work work) {
+  TextSpan texts[N];
+  if (order == ReadBeforeLock)
+    for (size_t i = 0; i < N; ++i) texts[i] = Read(strings[i]);
+  BeginTextCall();
+  for (HostString string : strings) LockString(string);
+  if (order == ReadAfterLock)
+    for (size_t i = 0; i < N; ++i) texts[i] = Read(strings[i]);
+  const auto result = work(texts);
+  for (HostString string : strings) UnlockString(string);
+  EndTextCall();
+  return result;
+}
+
+}  // namespace
+
+extern "C" VOK_CDECL int32_t vok_CountFields(HostString source,
+                                             HostString separator) {
+  const HostString strings[] = {source, separator};
+  return TextCall(ReadBeforeLock, strings, [](const TextSpan* t) {
+    const FieldCount counted = CountFields(t[0], t[1], gStrState.checkType);
+    gStrState.status = counted.status;
+    return static_cast<int32_t>(counted.count);
+  });
+}
+
+extern "C" VOK_CDECL HostString vok_NthField(HostString source,
+                                             HostString separator,
+                                             int32_t fieldNumber) {
+  const HostString strings[] = {source, separator};
+  return TextCall(ReadBeforeLock, strings, [=](const TextSpan* t) {
+    const FieldPlace field =
+        NthField(t[0], t[1], fieldNumber, gStrState.checkType);
+    gStrState.status = field.status;
+    return BuildResultString(
+        field.inSource ? t[0].bytes + field.start : nullptr, field.length);
+  });
+}
+
+extern "C" VOK_CDECL HostString vok_ReplaceAll(HostString sourceString,
+                                               HostString oldString,
+                                               HostString newString) {
+  const HostString strings[] = {sourceString, oldString, newString};
+  return TextCall(ReadAfterLock, strings, [](const TextSpan* t) {
+    Replaced replaced = ReplaceOccurrences(
+        t[0], t[1], t[2], gStrState.checkType, gStrState.firstOnly != 0);
+    gStrState.status = replaced.status;
+    HostString result = nullptr;
+    if (replaced.build)
+      result = BuildResultString(replaced.text.bytes, replaced.text.length);
+    ReleaseReplaced(&replaced);
+    return result;
+  });
+}
+
+extern "C" VOK_CDECL HostString vok_Replace(HostString sourceString,
+                                            HostString oldString,
+                                            HostString newString) {
+  gStrState.firstOnly = 1;
+  HostString result = vok_ReplaceAll(sourceString, oldString, newString);
+  gStrState.firstOnly = 0;
+  return result;
+}
