@@ -128,20 +128,6 @@ std::string_view StringView(HostString string) {
           static_cast<size_t>(string->length)};
 }
 
-const char* OpName(Op op) {
-  switch (op) {
-    case Op::Count:
-      return "count";
-    case Op::Nth:
-      return "nth";
-    case Op::ReplaceAll:
-      return "replaceall";
-    case Op::Replace:
-      return "replace";
-  }
-  return "?";
-}
-
 HeldArgs::HeldArgs(std::string_view source, std::string_view separator,
                    std::string_view with, int32_t number, int mode)
     : args_{BuildString(source), BuildString(separator), BuildString(with),

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "plugin/host_api.h"
+#include "tools/text_op.h"
 
 namespace bench {
 
@@ -51,9 +52,9 @@ void ReleaseString(HostString string);
 // A host string's text; null reads as empty.
 std::string_view StringView(HostString string);
 
-enum class Op { Count, Nth, ReplaceAll, Replace };
-inline constexpr Op kOps[] = {Op::Count, Op::Nth, Op::ReplaceAll, Op::Replace};
-const char* OpName(Op op);  // count, nth, replaceall, replace
+using text_op::kOps;
+using text_op::Op;
+inline const char* OpName(Op op) { return text_op::ShortName(op); }
 
 // The arguments of one library job, made once outside the timing.
 struct JobArgs {

@@ -7,24 +7,12 @@
 
 #include "plugin/methods.h"
 #include "tests/support/scripted_host.h"
+#include "tools/text_op.h"
 
 namespace text_ops {
 
-enum class Op { Count, Nth, ReplaceAll, Replace };
-
-inline const char* OpName(Op op) {
-  switch (op) {
-    case Op::Count:
-      return "vok_CountFields";
-    case Op::Nth:
-      return "vok_NthField";
-    case Op::ReplaceAll:
-      return "vok_ReplaceAll";
-    case Op::Replace:
-      return "vok_Replace";
-  }
-  return "?";
-}
+using text_op::Op;
+inline const char* OpName(Op op) { return text_op::MethodName(op); }
 
 // What one call gave: the count, or the string result, and the status.
 struct Outcome {
