@@ -15,7 +15,9 @@ struct ByteLanes {
   static Vec Eq(Vec a, Vec b) { return a == b ? 0xFF : 0; }
   static Vec Or(Vec a, Vec b) { return static_cast<Vec>(a | b); }
   static Vec Sub(Vec a, Vec b) { return static_cast<Vec>(a - b); }
-  static Vec MinU(Vec a, Vec b) { return a < b ? a : b; }
+  static Vec GtS(Vec a, Vec b) {
+    return static_cast<signed char>(a) > static_cast<signed char>(b) ? 0xFF : 0;
+  }
   static uint64_t Bits(Vec v) { return v >> 7; }
 };
 

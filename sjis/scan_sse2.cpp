@@ -23,7 +23,7 @@ struct Sse2Lanes {
   static Vec Eq(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
   static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
   static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
-  static Vec MinU(Vec a, Vec b) { return _mm_min_epu8(a, b); }
+  static Vec GtS(Vec a, Vec b) { return _mm_cmpgt_epi8(a, b); }
   static uint64_t Bits(Vec v) {
     return static_cast<uint32_t>(_mm_movemask_epi8(v));
   }

@@ -15,9 +15,11 @@ struct ScanState {
   // firstValue, likewise for the last byte: the OR is 0x20 for a letter
   // of a folding kind, which joins exactly its two cases, else 0.
   unsigned char firstOr, firstValue, lastOr, lastValue;
-  bool folds;     // inner letters match in either case
-  bool boundary;  // accepted only where a character starts
-  bool verify;    // each hit on a boundary verified (VerifyFoldedHit)
+  bool folds;  // inner letters match in either case
+  // Accepted only where a character starts; only for a first byte of the
+  // trail class, since any other byte always starts one.
+  bool boundary;
+  bool verify;  // each hit on a boundary verified (VerifyFoldedHit)
   // Accepted hits depend on the one before: the separator can overlap
   // itself, or ends in a lone lead byte, after which the character walk
   // restarts at the occurrence's end instead of pairing that byte.

@@ -53,7 +53,9 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
   const unsigned char last = P[L - 1];
   const unsigned char firstOr = folds && IsAsciiLetter(first) ? 0x20 : 0;
   const unsigned char lastOr = folds && IsAsciiLetter(last) ? 0x20 : 0;
-  const bool boundary = kind != SepPlain;
+  // A first byte outside the trail class always starts a character, so
+  // such a kind needs no boundary test.
+  const bool boundary = kind != SepPlain && IsSjisTrail(first);
   const bool loneLead = boundary && EndsInLoneLead(P, L);
   const bool verify = kind == SepFoldVerify;
   const bool sequential = loneLead || CanOverlapItself(P, L, folds);

@@ -151,6 +151,9 @@ TEST_P(EachKernelTest, DenseAndAdversarialTexts) {
       {"A\x81\x81\x40", "a\x81"},  // ends in a lone lead byte
       {"\x81\x81\x5C", "\x81"},
       {"\x41\x81", "\x41\x81"},
+      // A first byte that is never a trail: hits need no boundary test.
+      {std::string(63, '\x81') + ",A", ",a"},
+      {"\x81,\x81", ",\x81"},
       {"\x81\x41\x81\x41\x81", "\x41\x81"},
   };
   for (const auto& c : cases) {
