@@ -102,12 +102,15 @@ for build in win32 win64; do
     note "$build: skipped, this tree has no $build preset"
     continue
   fi
-  wine_program=wine
-  [ "$build" = win64 ] && wine_program=wine64
-  if ! command -v "$wine_program" >/dev/null 2>&1; then
-    note "$build: skipped, $wine_program is not installed"
+  # Debian keeps the wine64 loader out of PATH; the build finds it.
+  if [ "$build" = win64 ]; then
+    [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1
+  else
+    command -v wine >/dev/null 2>&1
+  fi || {
+    note "$build: skipped, its wine loader is not installed"
     continue
-  fi
+  }
   if ! { cmake --preset "$build" >/dev/null &&
     cmake --build --preset "$build" -j "$jobs" --target dll_timing vokstr \
       >/dev/null; }; then
