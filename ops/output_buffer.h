@@ -55,14 +55,13 @@ inline void CopyRun(unsigned char* to, const unsigned char* from,
   }
 }
 
-// Appends `count` bytes. False, with nothing written, when they would pass
-// the limit. Inline: the replacement calls it twice per occurrence.
-inline bool AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
+// Appends `count` bytes. The callers size the buffer for exactly what they
+// append, so the count always fits. Inline: the replacement calls it twice
+// per occurrence.
+inline void AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
                            uint32_t count) {
-  if (count > out->limit - out->written) return false;
   CopyRun(out->data + out->written, bytes, count);
   out->written += count;
-  return true;
 }
 
 void ReleaseOutputBuffer(OutputBuffer* out);

@@ -21,43 +21,43 @@ Replaced Source(TextSpan source, int16_t status) {
   return Replaced{true, source, {nullptr, 0, 0}, status};
 }
 
-// Copies the source into `out` with the occurrence at `first` and every
-// further one that `scan` yields replaced; the occurrences come in batches,
-// so the scan runs a block at a time. False when the output would pass its
-// limit. The scan is stopped on every path.
-bool CopyReplacing(const Replacement& r, SeparatorScan* scan, uint32_t first,
-                   OutputBuffer* out) {
-  const unsigned char* text = r.source.bytes;
-  bool fits = AppendToOutput(out, text, first) &&
-              AppendToOutput(out, r.with.bytes, r.with.length);
-  uint32_t copyStart = first + r.old.length;
-  uint32_t hits[256];
-  while (fits) {
-    const uint32_t got = NextOccurrences(scan, hits, 256);
-    if (got == 0) break;
-    for (uint32_t i = 0; i < got && fits; ++i) {
-      fits = AppendToOutput(out, text + copyStart, hits[i] - copyStart) &&
-             AppendToOutput(out, r.with.bytes, r.with.length);
-      copyStart = hits[i] + r.old.length;
-    }
-  }
-  StopSeparatorScan(scan);
-  return fits &&
-         AppendToOutput(out, text + copyStart, r.source.length - copyStart);
+// Appends the source from `copyStart` up to the occurrence at `hit`, then
+// the new string; returns where the source goes on after the occurrence.
+uint32_t AppendReplaced(const Replacement& r, uint32_t copyStart, uint32_t hit,
+                        OutputBuffer* out) {
+  AppendToOutput(out, r.source.bytes + copyStart, hit - copyStart);
+  AppendToOutput(out, r.with.bytes, r.with.length);
+  return hit + r.old.length;
 }
 
-// The source with the first accepted occurrence, at `hit`, replaced.
-bool CopyReplacingOne(const Replacement& r, uint32_t hit, OutputBuffer* out) {
-  const uint32_t after = hit + r.old.length;
-  return AppendToOutput(out, r.source.bytes, hit) &&
-         AppendToOutput(out, r.with.bytes, r.with.length) &&
-         AppendToOutput(out, r.source.bytes + after, r.source.length - after);
+void AppendRest(const Replacement& r, uint32_t copyStart, OutputBuffer* out) {
+  AppendToOutput(out, r.source.bytes + copyStart, r.source.length - copyStart);
+}
+
+// Copies the source from `copyStart` on into `out`, with the next `most`
+// occurrences that `scan` yields (or as many as there are) replaced; they
+// come in batches, so the scan runs a block at a time. No more than `most`
+// are taken, so the copy stays within the output sized for them. The scan
+// is stopped.
+void CopyReplacing(const Replacement& r, SeparatorScan* scan,
+                   uint32_t copyStart, uint32_t most, OutputBuffer* out) {
+  uint32_t hits[256];
+  while (most > 0) {
+    const uint32_t got = NextOccurrences(scan, hits, most < 256 ? most : 256);
+    if (got == 0) break;
+    most -= got;
+    for (uint32_t i = 0; i < got; ++i)
+      copyStart = AppendReplaced(r, copyStart, hits[i], out);
+  }
+  StopSeparatorScan(scan);
+  AppendRest(r, copyStart, out);
 }
 
 // With no accepted occurrence the result is the source, and no output
 // buffer is obtained. A new string that is longer is counted first, so that
 // the output is requested once, at its exact size, or refused when the
-// result would pass the longest host string.
+// result would pass the longest host string. A new string that is not
+// longer never makes the result pass the source's length.
 Replaced Replace(const Replacement& r, bool firstOnly) {
   const bool longer = r.with.length > r.old.length;
   SeparatorScan scan;
@@ -66,9 +66,10 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
   uint32_t first;
   if (!NextOccurrence(&scan, &first)) return Source(r.source, StrNoError);
 
-  uint64_t length = r.source.length;  // not longer: never past the source
+  uint64_t length = r.source.length;
+  uint64_t made = 1;
   if (firstOnly || longer) {
-    const uint64_t made = firstOnly ? 1 : 1 + CountOccurrences(&scan);
+    if (!firstOnly) made += CountOccurrences(&scan);
     StopSeparatorScan(&scan);
     if (longer) length += made * (r.with.length - r.old.length);
     if (length > kMaxResultLength) return Nothing(StrErrNoMemory);
@@ -80,19 +81,17 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     StopSeparatorScan(&scan);
     return Nothing(StrErrNoMemory);
   }
-  bool copied;
   if (firstOnly) {
-    copied = CopyReplacingOne(r, first, out);
+    AppendRest(r, AppendReplaced(r, 0, first, out), out);
   } else if (!longer) {
-    copied = CopyReplacing(r, &scan, first, out);  // the same scan goes on
+    // The same scan goes on, with no more occurrences than source bytes.
+    CopyReplacing(r, &scan, AppendReplaced(r, 0, first, out), r.source.length,
+                  out);
+  } else if (StartScanOf(&scan, r.source, r.old, r.checkType)) {
+    // The count has ended the first scan: a second one finds the counted
+    // occurrences again, the first among them, and copies.
+    CopyReplacing(r, &scan, 0, static_cast<uint32_t>(made), out);
   } else {
-    // The count has ended the first scan: a second one copies, and finds
-    // the first occurrence again before it.
-    copied = StartScanOf(&scan, r.source, r.old, r.checkType) &&
-             NextOccurrence(&scan, &first) &&
-             CopyReplacing(r, &scan, first, out);
-  }
-  if (!copied) {
     ReleaseOutputBuffer(out);
     return Nothing(StrErrNoMemory);
   }

@@ -22,14 +22,14 @@ TextSpan Read(HostString string) {
 // argument order and read, `work` run on their texts while they are held
 // (so that a result built from the source is built from live bytes), the
 // strings unlocked in the same order, and the end-of-call mode rule.
-template <size_t N, typename Work>
-auto TextCall(ReadOrder order, const HostString (&strings)[N], Work work) {
+template <ReadOrder order, size_t N, typename Work>
+auto TextCall(const HostString (&strings)[N], Work work) {
   TextSpan texts[N];
-  if (order == ReadBeforeLock)
+  if constexpr (order == ReadBeforeLock)
     for (size_t i = 0; i < N; ++i) texts[i] = Read(strings[i]);
   BeginTextCall();
   for (HostString string : strings) LockString(string);
-  if (order == ReadAfterLock)
+  if constexpr (order == ReadAfterLock)
     for (size_t i = 0; i < N; ++i) texts[i] = Read(strings[i]);
   const auto result = work(texts);
   for (HostString string : strings) UnlockString(string);
@@ -42,7 +42,7 @@ auto TextCall(ReadOrder order, const HostString (&strings)[N], Work work) {
 extern "C" VOK_CDECL int32_t vok_CountFields(HostString source,
                                              HostString separator) {
   const HostString strings[] = {source, separator};
-  return TextCall(ReadBeforeLock, strings, [](const TextSpan* t) {
+  return TextCall<ReadBeforeLock>(strings, [](const TextSpan* t) {
     const FieldCount counted = CountFields(t[0], t[1], gStrState.checkType);
     gStrState.status = counted.status;
     return static_cast<int32_t>(counted.count);
@@ -53,7 +53,7 @@ extern "C" VOK_CDECL HostString vok_NthField(HostString source,
                                              HostString separator,
                                              int32_t fieldNumber) {
   const HostString strings[] = {source, separator};
-  return TextCall(ReadBeforeLock, strings, [=](const TextSpan* t) {
+  return TextCall<ReadBeforeLock>(strings, [=](const TextSpan* t) {
     const FieldPlace field =
         NthField(t[0], t[1], fieldNumber, gStrState.checkType);
     gStrState.status = field.status;
@@ -66,7 +66,7 @@ extern "C" VOK_CDECL HostString vok_ReplaceAll(HostString sourceString,
                                                HostString oldString,
                                                HostString newString) {
   const HostString strings[] = {sourceString, oldString, newString};
-  return TextCall(ReadAfterLock, strings, [](const TextSpan* t) {
+  return TextCall<ReadAfterLock>(strings, [](const TextSpan* t) {
     Replaced replaced = ReplaceOccurrences(
         t[0], t[1], t[2], gStrState.checkType, gStrState.firstOnly != 0);
     gStrState.status = replaced.status;

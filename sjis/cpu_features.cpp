@@ -3,12 +3,23 @@
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 
-#include <cstdint>
+static_assert(kCpuidSse2 == bit_SSE2 && kCpuidPopcnt == bit_POPCNT &&
+              kCpuidOsxsave == bit_OSXSAVE && kCpuidAvx == bit_AVX &&
+              kCpuidAvx2 == bit_AVX2);
 
-namespace {
+CpuidWords ReadCpuidWords() {
+  // Each query leaves the zeros where the processor lacks the leaf; the
+  // first also checks that cpuid exists at all.
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  __get_cpuid(1, &a, &b, &c, &d);
+  CpuidWords words{c, d, 0};
+  a = b = c = d = 0;
+  __get_cpuid_count(7, 0, &a, &b, &c, &d);
+  words.leaf7Ebx = b;
+  return words;
+}
 
-// The register state the operating system saves: bit 1 XMM, bit 2 YMM.
-uint32_t EnabledRegisterState() {
+uint32_t ReadEnabledRegisterState() {
   uint32_t low;
   uint32_t high;
   __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
@@ -16,33 +27,28 @@ uint32_t EnabledRegisterState() {
   return low;
 }
 
-}  // namespace
-
-bool CpuHasSse2() {
-#if defined(__x86_64__)
-  return true;
 #else
-  unsigned a, b, c, d;
-  // __get_cpuid also checks that cpuid exists at all.
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-  return (d & bit_SSE2) != 0;
+
+CpuidWords ReadCpuidWords() { return CpuidWords{0, 0, 0}; }
+uint32_t ReadEnabledRegisterState() { return 0; }
+
 #endif
+
+bool Sse2Usable(const CpuidWords& words) {
+  return (words.leaf1Edx & kCpuidSse2) != 0;
 }
+
+bool Avx2Usable(const CpuidWords& words, RegisterStateReader enabledState) {
+  // The AVX2 kernel counts with POPCNT.
+  constexpr uint32_t kLeaf1 = kCpuidOsxsave | kCpuidAvx | kCpuidPopcnt;
+  constexpr uint32_t kState = kStateXmm | kStateYmm;
+  if ((words.leaf1Ecx & kLeaf1) != kLeaf1) return false;
+  if ((enabledState() & kState) != kState) return false;
+  return (words.leaf7Ebx & kCpuidAvx2) != 0;
+}
+
+bool CpuHasSse2() { return Sse2Usable(ReadCpuidWords()); }
 
 bool CpuHasAvx2() {
-  unsigned a, b, c, d;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
-  if ((c & bit_POPCNT) == 0) return false;  // the AVX2 kernel counts with it
-  if ((EnabledRegisterState() & 0x6) != 0x6) return false;
-  if (__get_cpuid_max(0, nullptr) < 7) return false;
-  __cpuid_count(7, 0, a, b, c, d);
-  return (b & bit_AVX2) != 0;
+  return Avx2Usable(ReadCpuidWords(), ReadEnabledRegisterState);
 }
-
-#else
-
-bool CpuHasSse2() { return false; }
-bool CpuHasAvx2() { return false; }
-
-#endif

@@ -1,8 +1,41 @@
-// What the processor and its operating system offer the search kernels,
-// asked of the processor itself (cpuid, xgetbv) on each call.
+// What the processor and its operating system offer the search kernels:
+// the cpuid words and the register state that tell, asked of the processor
+// itself (cpuid, xgetbv) on each call, and what they allow, decided from
+// those words alone so that any processor can be described to the choice.
 #pragma once
 
-bool CpuHasSse2();
+#include <cstdint>
+
+// cpuid leaf 1 ecx and edx, and leaf 7 (subleaf 0) ebx; zero where the
+// processor lacks the leaf, or cpuid itself.
+struct CpuidWords {
+  uint32_t leaf1Ecx;
+  uint32_t leaf1Edx;
+  uint32_t leaf7Ebx;
+};
+
+// The bits the kernels need.
+constexpr uint32_t kCpuidSse2 = 1u << 26;     // leaf 1 edx
+constexpr uint32_t kCpuidPopcnt = 1u << 23;   // leaf 1 ecx
+constexpr uint32_t kCpuidOsxsave = 1u << 27;  // leaf 1 ecx: xgetbv exists
+constexpr uint32_t kCpuidAvx = 1u << 28;      // leaf 1 ecx
+constexpr uint32_t kCpuidAvx2 = 1u << 5;      // leaf 7 ebx
+// XCR0 bits of the register state the operating system saves.
+constexpr uint32_t kStateXmm = 1u << 1;
+constexpr uint32_t kStateYmm = 1u << 2;
+
+// Reads XCR0. Valid only where leaf 1 reports OSXSAVE: elsewhere xgetbv
+// is an invalid instruction.
+typedef uint32_t (*RegisterStateReader)();
+
+CpuidWords ReadCpuidWords();
+uint32_t ReadEnabledRegisterState();
+
+bool Sse2Usable(const CpuidWords& words);
 // AVX2 and POPCNT instructions, and an operating system that saves the
-// 256-bit registers.
+// 256-bit registers; `enabledState` is called only when OSXSAVE is set.
+bool Avx2Usable(const CpuidWords& words, RegisterStateReader enabledState);
+
+// The same, as this processor answers.
+bool CpuHasSse2();
 bool CpuHasAvx2();

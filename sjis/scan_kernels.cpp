@@ -15,15 +15,19 @@ int gBest = -1;
 int gActive = -1;
 
 int BestKernel() {
-  if (gBest < 0) {
-    gBest = CpuHasAvx2()   ? SearchKernelAvx2
-            : CpuHasSse2() ? SearchKernelSse2
-                           : SearchKernelScalar;
-  }
+  if (gBest < 0)
+    gBest = FastestKernelFor(ReadCpuidWords(), ReadEnabledRegisterState);
   return gBest;
 }
 
 }  // namespace
+
+int FastestKernelFor(const CpuidWords& words,
+                     RegisterStateReader enabledState) {
+  return Avx2Usable(words, enabledState) ? SearchKernelAvx2
+         : Sse2Usable(words)             ? SearchKernelSse2
+                                         : SearchKernelScalar;
+}
 
 const ScanKernel kScanKernels[3] = {
     {SearchKernelScalar, "scalar", Always, &kScalarScan},

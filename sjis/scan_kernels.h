@@ -2,6 +2,7 @@
 // fuzz targets.
 #pragma once
 
+#include "sjis/cpu_features.h"
 #include "sjis/scan_state.h"
 
 enum SearchKernel : int {
@@ -20,6 +21,10 @@ struct ScanKernel {
 
 // Every kernel, indexed by id, the scalar reference first.
 extern const ScanKernel kScanKernels[3];
+
+// The widest kernel a processor with these cpuid words and register state
+// runs: what SearchKernelAuto chooses, from this processor's own.
+int FastestKernelFor(const CpuidWords& words, RegisterStateReader enabledState);
 
 // Whether this processor runs the kernel (SearchKernelAuto always).
 bool SearchKernelSupported(int kernel);

@@ -54,6 +54,19 @@ TEST_F(EntryResolution, MissingEntryIsAskedForAgainUntilFound) {
   EXPECT_EQ(CountCalls(CallKind::Lock), 4);
 }
 
+TEST_F(EntryResolution, MissingUnlockEntryIsSkippedUntilFound) {
+  StartPlugin();
+  host::HideEntry("REALUnlockString");
+  EXPECT_EQ(CountFields("a,b", ","), 2);
+  EXPECT_EQ(host::ResolveCount("REALUnlockString"), 2);
+  EXPECT_EQ(CountCalls(CallKind::Unlock), 0);
+
+  host::ShowEntry("REALUnlockString");
+  EXPECT_EQ(CountFields("a,b", ","), 2);
+  EXPECT_EQ(host::ResolveCount("REALUnlockString"), 3);
+  EXPECT_EQ(CountCalls(CallKind::Unlock), 2);
+}
+
 // Without the host's build entry no result can be made: null, reported
 // as -108 for a non-empty result on every path, copies included.
 TEST_F(EntryResolution, MissingBuildEntryGivesNullReportedAsOutOfMemory) {

@@ -73,6 +73,15 @@ TEST_F(Registration, WithoutRegisterEntryRegistersNothingAndReturns) {
   EXPECT_EQ(host::ResolveCount("PluginRegisterMethod"), 6);
 }
 
+TEST_F(Registration, WithoutResolverAsksNothingUntilStartedWithOne) {
+  ASSERT_NE(plugin_.main, nullptr);
+  plugin_.main(nullptr);
+  EXPECT_TRUE(host::HostCalls().empty());
+  StartPlugin();
+  EXPECT_EQ(CallsOfKind(CallKind::Version).size(), 1u);
+  ExpectSixRegistrations();
+}
+
 TEST_F(Registration, SecondStartAnnouncesAndRegistersAgain) {
   StartPlugin();
   StartPlugin();

@@ -26,6 +26,9 @@ TEST_F(CountFieldsTest, CaseTable) {
       {0, NegativeLength(INT32_MIN), T(","), 0, StrErrNoSource},
       {0, T("x,y"), NegativeLength(-1), 1, StrErrNoSeparator},
       {0, T("x,y"), NegativeLength(INT32_MIN), 1, StrErrNoSeparator},
+      // So does a record with a length but no buffer.
+      {0, NoBuffer(), T(","), 0, StrErrNoSource},
+      {0, T("x,y"), NoBuffer(), 1, StrErrNoSeparator},
       {0, T("a,b"), T(","), 2, 0},
       {0, T("a,b,,c"), T(","), 4, 0},
       {0, T(","), T(","), 2, 0},

@@ -3,7 +3,8 @@
 // blocks and every offset, every short text over the bytes at the edges of
 // the byte classes, lead runs that cross one block or many, hits and
 // separators across block edges, self-overlapping separators and those
-// ending in a lone lead byte; and the kernel choice itself.
+// ending in a lone lead byte; and the kernel choice itself, for this
+// processor and for processors described by their feature bits.
 #include "tests/support/kernel_runner.h"
 
 #include <gtest/gtest.h>
@@ -238,8 +239,71 @@ TEST(KernelSelection, ForcesSupportedKernelsAndReturnsToTheBest) {
     }
   }
   EXPECT_FALSE(SelectSearchKernel(7));
+  EXPECT_FALSE(SelectSearchKernel(-2));
   ASSERT_TRUE(SelectSearchKernel(SearchKernelAuto));
   EXPECT_EQ(ActiveSearchKernel(), best);
+}
+
+// The register state a described processor reports, and how often the
+// choice asked for it.
+uint32_t gDescribedState = 0;
+int gStateReads = 0;
+
+uint32_t DescribedState() {
+  ++gStateReads;
+  return gDescribedState;
+}
+
+TEST(KernelSelection, ChoosesTheWidestKernelTheFeatureBitsAllow) {
+  constexpr uint32_t kAvxEcx = kCpuidOsxsave | kCpuidAvx | kCpuidPopcnt;
+  constexpr uint32_t kBothStates = kStateXmm | kStateYmm;
+  const struct {
+    const char* processor;
+    CpuidWords words;
+    uint32_t state;
+    int kernel;
+  } cases[] = {
+      {"AVX2",
+       {kAvxEcx, kCpuidSse2, kCpuidAvx2},
+       kBothStates,
+       SearchKernelAvx2},
+      {"no AVX2 in leaf 7, or no leaf 7",
+       {kAvxEcx, kCpuidSse2, 0},
+       kBothStates,
+       SearchKernelSse2},
+      {"no POPCNT",
+       {kAvxEcx & ~kCpuidPopcnt, kCpuidSse2, kCpuidAvx2},
+       kBothStates,
+       SearchKernelSse2},
+      {"no AVX",
+       {kAvxEcx & ~kCpuidAvx, kCpuidSse2, kCpuidAvx2},
+       kBothStates,
+       SearchKernelSse2},
+      {"no OSXSAVE",
+       {kAvxEcx & ~kCpuidOsxsave, kCpuidSse2, kCpuidAvx2},
+       kBothStates,
+       SearchKernelSse2},
+      {"YMM state not saved",
+       {kAvxEcx, kCpuidSse2, kCpuidAvx2},
+       kStateXmm,
+       SearchKernelSse2},
+      {"XMM state not saved",
+       {kAvxEcx, kCpuidSse2, kCpuidAvx2},
+       kStateYmm,
+       SearchKernelSse2},
+      {"SSE only", {0, kCpuidSse2 >> 1, 0}, 0, SearchKernelScalar},
+      {"no cpuid", {0, 0, 0}, 0, SearchKernelScalar},
+  };
+  for (const auto& c : cases) {
+    gDescribedState = c.state;
+    gStateReads = 0;
+    EXPECT_EQ(FastestKernelFor(c.words, DescribedState), c.kernel)
+        << c.processor;
+    // Without OSXSAVE, xgetbv is an invalid instruction.
+    if ((c.words.leaf1Ecx & kCpuidOsxsave) == 0) {
+      EXPECT_EQ(gStateReads, 0) << c.processor;
+    }
+  }
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ TEST_F(NthFieldTest, CaseTable) {
       {0, NegativeLength(INT32_MIN), T(","), 1, T(""), StrErrNoSource},
       {0, T("x,y"), NegativeLength(-1), 1, T(""), StrErrNoSeparator},
       {0, T("x,y"), NegativeLength(INT32_MIN), 1, T(""), StrErrNoSeparator},
+      // So does a record with a length but no buffer.
+      {0, NoBuffer(), T(","), 1, T(""), StrErrNoSource},
+      {0, T("x,y"), NoBuffer(), 1, T(""), StrErrNoSeparator},
       {0, T("abc"), T("abcd"), 1, T("abc"), 0},
       {0, T("abc"), T("abcd"), 2, T(""), 0},
       {0, T(","), T(","), 2, T(""), 0},

@@ -46,6 +46,10 @@ TEST_F(ReplaceTest, CaseTable) {
        StrErrNoOldString},
       {All, 0, T("a,b,c"), T(","), NegativeLength(-1), T("abc"), 0},
       {First, 0, T("a,b,c"), T(","), NegativeLength(INT32_MIN), T("ab,c"), 0},
+      // So does a record with a length but no buffer.
+      {All, 0, NoBuffer(), T(","), T("x"), Null(), StrErrNoSource},
+      {First, 0, T("a,b"), NoBuffer(), T("x"), T("a,b"), StrErrNoOldString},
+      {All, 0, T("a,b,c"), T(","), NoBuffer(), T("abc"), 0},
       {All, 0, T(",a,"), T(","), T("-"), T("-a-"), 0},
       {All, 0, T("a,,b"), T(","), T("--"), T("a----b"), 0},
       {All, 0, T("aaaa"), T("aa"), T("b"), T("bb"), 0},

@@ -16,15 +16,18 @@
 #include "tests/support/show_bytes.h"
 
 // A text argument in a case table: null, or bytes, or a record that holds
-// a buffer but a negative length (and so no text).
+// a buffer but a negative length, or one with a length but no buffer (both
+// without text).
 struct Text {
   bool null = false;
   std::string bytes;
   int32_t negativeLength = 0;
+  bool noBuffer = false;
 };
 
 inline Text Null() { return Text{true, {}}; }
 inline Text NegativeLength(int32_t length) { return Text{false, {}, length}; }
+inline Text NoBuffer() { return Text{false, {}, 0, true}; }
 inline Text T(std::string_view ascii) {
   return Text{false, std::string(ascii)};
 }
@@ -42,6 +45,12 @@ class LibraryTest : public ::testing::Test {
       // The buffer holds bytes that must never be read as text.
       HostString record = scripted_host::MakeString("xyz");
       record->length = text.negativeLength;
+      return record;
+    }
+    if (text.noBuffer) {
+      // A length of 3 that must not be believed.
+      HostString record = scripted_host::MakeString("xyz");
+      record->buffer = nullptr;
       return record;
     }
     return scripted_host::MakeString(text.bytes);
