@@ -32,8 +32,11 @@ struct ScanState {
   unsigned char* candidateUpper;
 
   // Where the scan resumes.
-  uint32_t base;         // the next block of 64 starts
-  uint64_t carry;        // 1 when text[base] follows an odd run of leads
+  uint32_t base;  // the next block of 64 starts
+  // 1 when text[carryAt] follows an odd run of leads. The blocks from
+  // carryAt up to base held no candidate and were not classified.
+  uint64_t carry;
+  uint32_t carryAt;
   uint32_t nextAllowed;  // sequential: the end of the last occurrence
   // Lone lead: the last byte of the last occurrence, which the walk takes
   // as a break between characters; UINT32_MAX when there is none.

@@ -1,9 +1,10 @@
 // Every scan kernel against the naive model through the shared kernel
 // runner: random texts over trap bytes at every length up to past two
 // blocks and every offset, every short text over the bytes at the edges of
-// the byte classes, lead runs that cross one block or many, hits and
-// separators across block edges, self-overlapping separators and those
-// ending in a lone lead byte; and the kernel choice itself, for this
+// the byte classes, lead runs that cross one block or many (also with no
+// candidate until they end), lone hits after blocks without candidates,
+// hits and separators across block edges, self-overlapping separators and
+// those ending in a lone lead byte; and the kernel choice itself, for this
 // processor and for processors described by their feature bits.
 #include "tests/support/kernel_runner.h"
 
@@ -193,6 +194,50 @@ TEST_F(KernelRunnerTest, HitsAndSeparatorsAcrossBlockEdges) {
         Expect(text.substr(0, at + L), p, 0, 0);  // ends with the hit
         if (HasFatalFailure()) return;
       }
+    }
+  }
+}
+
+TEST_F(KernelRunnerTest, CandidatesAfterLongQuietLeadRuns) {
+  // A run of lead bytes, odd or even, that starts at every place of the
+  // first blocks and crosses up to five blocks without a candidate, then
+  // a backslash that is a trail exactly when the run is odd. The run
+  // starts after a hit (and, for the lone-lead separator, right after its
+  // lead byte) or inside a block without candidates.
+  struct {
+    std::string head;  // before the run, after the ASCII filler
+    std::string sep;
+    int16_t mode;
+  } cases[] = {
+      {"\x5C", "\x5C", 0},
+      {"", "\x5C", 1},
+      {"\x5C\x66\x49", "\x5C\x66\x49", 0},  // verified inner bytes
+      {"\x5C\x81", "\x5C\x81", 0},          // ends in a lone lead byte
+  };
+  for (const auto& c : cases) {
+    for (size_t run : {1u, 2u, 64u, 65u, 129u, 192u, 321u, 322u}) {
+      for (size_t at = 0; at < 130; ++at) {
+        const std::string text = Repeat("a", at) + c.head +
+                                 std::string(run, '\x81') + c.sep + "a" +
+                                 c.sep + Repeat("a", at % 7);
+        Expect(text, c.sep, c.mode, at % 64);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(KernelRunnerTest, OneHitAfterQuietBlocksAtEveryPlace) {
+  // Candidate-free blocks are skipped in pairs: a lone hit at every place
+  // of the first blocks, with no boundary test and with one.
+  for (const char* sep : {"#", "#,", "\x5C",
+                          "\x5C"
+                          "a"}) {
+    for (size_t at = 0; at + 2 <= 420; ++at) {
+      std::string text = Repeat(".", 420);
+      text.replace(at, std::string(sep).size(), sep);
+      Expect(text.substr(0, std::min<size_t>(420, at + 70)), sep, 0, 0);
+      if (HasFatalFailure()) return;
     }
   }
 }
