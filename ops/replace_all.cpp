@@ -5,6 +5,10 @@
 
 namespace {
 
+// Occurrences a replacement with a longer new string keeps while it counts
+// them.
+constexpr uint32_t kKeptOccurrences = 1024;
+
 // What one replacement works on.
 struct Replacement {
   TextSpan source;  // n bytes
@@ -68,8 +72,23 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
 
   uint64_t length = r.source.length;
   uint64_t made = 1;
+  // A longer new string: the first occurrences are kept while counting, so
+  // that when they are all there are, the copy needs no second scan.
+  uint32_t kept[kKeptOccurrences];
+  kept[0] = first;
+  bool allKept = false;
   if (firstOnly || longer) {
-    if (!firstOnly) made += CountOccurrences(&scan);
+    if (!firstOnly) {
+      while (made < kKeptOccurrences) {
+        const uint32_t got = NextOccurrences(
+            &scan, kept + made, kKeptOccurrences - static_cast<uint32_t>(made));
+        if (got == 0) break;
+        made += got;
+      }
+      const uint64_t rest = CountOccurrences(&scan);
+      allKept = rest == 0;
+      made += rest;
+    }
     StopSeparatorScan(&scan);
     if (longer) length += made * (r.with.length - r.old.length);
     if (length > kMaxResultLength) return Nothing(StrErrNoMemory);
@@ -87,6 +106,11 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     // The same scan goes on, with no more occurrences than source bytes.
     CopyReplacing(r, &scan, AppendReplaced(r, 0, first, out), r.source.length,
                   out);
+  } else if (allKept) {
+    uint32_t copyStart = 0;
+    for (uint64_t i = 0; i < made; ++i)
+      copyStart = AppendReplaced(r, copyStart, kept[i], out);
+    AppendRest(r, copyStart, out);
   } else if (StartScanOf(&scan, r.source, r.old, r.checkType)) {
     // The count has ended the first scan: a second one finds the counted
     // occurrences again, the first among them, and copies.

@@ -251,6 +251,14 @@ TEST_F(OomSweepTest, ReplacementBufferPaths) {
       {H("61 82 61 2C 41 82 61 2C 61 82 41"), H("41 82 61"),
        Text{false, std::string(700, '+')}},
       {H("61 82 61 2C 41 82 61"), H("41 82 61"), T("+")},
+      // More occurrences than the count keeps: the copy's second scan.
+      {Text{false,
+            [] {
+              std::string s;
+              for (int i = 0; i < 1100; ++i) s += "\x41\x82\x61,";
+              return s;
+            }()},
+       H("41 82 61"), T("++++")},
   };
   for (const auto& c : cases) {
     for (Op op : {Op::ReplaceAll, Op::Replace}) {

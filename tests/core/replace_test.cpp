@@ -110,6 +110,8 @@ TEST_F(ReplaceTest, CaseTable) {
 TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
   const std::string commas(3073, ',');
   const std::string verifiedHits = HexBytes("41 82 61 2C 61 82 61");
+  std::string manyVerifiedHits;  // 1,040 occurrences
+  for (int i = 0; i < 520; ++i) manyVerifiedHits += verifiedHits;
   const struct {
     Method method;
     int32_t mode;
@@ -125,12 +127,15 @@ TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
       {First, 0, commas, ",", "==", {3073 + 1 + 1}},
       // One accepted 5C; the one inside 95 5C is not counted.
       {All, 0, HexBytes("95 5C 61 5C"), "\\", "//", {4 + 1 + 1}},
+      {All, 0, verifiedHits, HexBytes("41 82 61"), "####", {4, 4, 7 + 2 + 1}},
+      // More occurrences than the count keeps: a second scan copies, with
+      // buffers of its own.
       {All,
        0,
-       verifiedHits,
+       manyVerifiedHits,
        HexBytes("41 82 61"),
        "####",
-       {4, 4, 7 + 2 + 1, 4, 4}},
+       {4, 4, 7 * 520 + 2 * 520 + 1, 4, 4}},
       {First, 0, verifiedHits, HexBytes("41 82 61"), "####", {4, 4, 7 + 1 + 1}},
       {All, 0, verifiedHits, HexBytes("41 82 61"), "#", {4, 4, 8}},
       // Nothing accepted, kind by kind, with a longer and a shorter new
