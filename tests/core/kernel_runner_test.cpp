@@ -196,6 +196,21 @@ TEST_F(KernelRunnerTest, HitsAndSeparatorsAcrossBlockEdges) {
       }
     }
   }
+  // Separators that need the boundary test, end in a lone lead byte or
+  // overlap themselves, ending just past an edge, twice in a row.
+  for (const char* p : {"\x5C\x81",
+                        "\x5C"
+                        "a\x81",
+                        ",,", "\x5C\x5C"}) {
+    for (size_t at : {61u, 62u, 63u, 126u, 127u}) {
+      for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+        std::string text = Repeat(".", 200);
+        text.replace(at, 2 * std::string(p).size(), std::string(p) + p);
+        Expect(text, p, mode, 0);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
 }
 
 TEST_F(KernelRunnerTest, CandidatesAfterLongQuietLeadRuns) {

@@ -123,6 +123,16 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
     if (f >= 2 && beforeLast != want[f - 2])
       return where() + ": the one before " + std::to_string(beforeLast) +
              ", want " + std::to_string(want[f - 2]);
+    // A second search goes on after the one found.
+    if (found == k) {
+      Scan again(kernel, kind, text, n, sep);
+      FindNthOccurrence(&again.scan, k, &last, &beforeLast);
+      const size_t left = want.size() - f, more = left < 2 ? left : 2;
+      if (FindNthOccurrence(&again.scan, 2, &last, &beforeLast) != more ||
+          (more >= 1 && last != want[f + more - 1]) ||
+          (more == 2 && beforeLast != want[f]))
+        return where() + ": the next two after it differ";
+    }
     // It resumes after the one found.
     if (found == k) {
       std::vector<uint32_t> rest(want.size() + 1);
