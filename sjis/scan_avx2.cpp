@@ -3,6 +3,7 @@
 // compiles has internal linkage, so no function built for AVX2 can stand
 // in for another file's copy.
 #include <cstdint>
+#include <type_traits>
 
 #include "sjis/scan_state.h"
 

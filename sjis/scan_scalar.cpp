@@ -1,5 +1,6 @@
 // The portable reference kernel: the block scan one byte at a time.
 #include <cstdint>
+#include <type_traits>
 
 #include "sjis/scan_state.h"
 

@@ -1,6 +1,7 @@
 // The block scan 16 bytes at a time. Built with SSE2 enabled; run only
 // where the processor has it.
 #include <cstdint>
+#include <type_traits>
 
 #include "sjis/scan_state.h"
 
