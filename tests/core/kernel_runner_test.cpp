@@ -157,6 +157,10 @@ TEST_P(EachKernelTest, DenseAndAdversarialTexts) {
       {std::string(63, '\x81') + ",A", ",a"},
       {"\x81,\x81", ",\x81"},
       {"\x81\x41\x81\x41\x81", "\x41\x81"},
+      {",a,a,b,", ",a,"},  // overlaps itself, inner byte differs
+      // Ends in a lone lead byte that lies past the last block.
+      {"\x5C" + std::string(58, 'q') + "\x81.",
+       "\x5C" + std::string(58, 'q') + "\x81"},
   };
   for (const auto& c : cases) {
     for (size_t length :
