@@ -39,22 +39,16 @@ void AppendRest(const Replacement& r, uint32_t copyStart, OutputBuffer* out) {
 }
 
 // Copies the source from `copyStart` on into `out`, with the next `most`
-// occurrences that `scan` yields (or as many as there are) replaced; they
-// come in batches, so the scan runs a block at a time. No more than `most`
-// are taken, so the copy stays within the output sized for them. The scan
-// is stopped.
+// occurrences that `scan` yields (or as many as there are) replaced. No
+// more than `most` are taken, so the copy stays within the output sized
+// for them. The scan is stopped.
 void CopyReplacing(const Replacement& r, SeparatorScan* scan,
-                   uint32_t copyStart, uint32_t most, OutputBuffer* out) {
-  uint32_t hits[256];
-  while (most > 0) {
-    const uint32_t got = NextOccurrences(scan, hits, most < 256 ? most : 256);
-    if (got == 0) break;
-    most -= got;
-    for (uint32_t i = 0; i < got; ++i)
-      copyStart = AppendReplaced(r, copyStart, hits[i], out);
-  }
+                   uint32_t copyStart, uint64_t most, OutputBuffer* out) {
+  ReplaceTarget target{out->data, out->written, out->limit,
+                       r.with.bytes, r.with.length, copyStart, most};
+  CopyReplacingOccurrences(scan, &target);
   StopSeparatorScan(scan);
-  AppendRest(r, copyStart, out);
+  out->written = target.written;
 }
 
 // With no accepted occurrence the result is the source, and no output
@@ -114,7 +108,7 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
   } else if (StartScanOf(&scan, r.source, r.old, r.checkType)) {
     // The count has ended the first scan: a second one finds the counted
     // occurrences again, the first among them, and copies.
-    CopyReplacing(r, &scan, 0, static_cast<uint32_t>(made), out);
+    CopyReplacing(r, &scan, 0, made, out);
   } else {
     ReleaseOutputBuffer(out);
     return Nothing(StrErrNoMemory);

@@ -10,8 +10,10 @@ namespace {
 
 struct ByteLanes {
   using Vec = unsigned char;
+  static constexpr bool kExpands = false;  // no byte shuffle
   static constexpr unsigned kWidth = 1;
   static Vec Load(const unsigned char* p) { return *p; }
+  static void Store(unsigned char* p, Vec v) { *p = v; }
   static Vec Splat(unsigned char b) { return b; }
   static Vec Eq(Vec a, Vec b) { return a == b ? 0xFF : 0; }
   static Vec Or(Vec a, Vec b) { return static_cast<Vec>(a | b); }

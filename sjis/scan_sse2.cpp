@@ -14,9 +14,13 @@ namespace {
 
 struct Sse2Lanes {
   using Vec = __m128i;
+  static constexpr bool kExpands = false;  // no byte shuffle
   static constexpr unsigned kWidth = 16;
   static Vec Load(const unsigned char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  static void Store(unsigned char* p, Vec v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
   }
   static Vec Splat(unsigned char b) {
     return _mm_set1_epi8(static_cast<char>(b));

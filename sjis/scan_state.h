@@ -46,6 +46,19 @@ struct ScanState {
   bool done;  // every block has been looked at
 };
 
+// Where a copying scan writes: the text from `from` on, with each of the
+// next occurrences (at most `most`) replaced by with[0, withLength), into
+// out[written, limit). The caller sizes out for exactly that.
+struct ReplaceTarget {
+  unsigned char* out;
+  uint32_t written;
+  uint32_t limit;
+  const unsigned char* with;
+  uint32_t withLength;
+  uint32_t from;  // the first text byte not yet copied
+  uint64_t most;
+};
+
 // What a kernel offers; each resumes where the scan stands.
 struct ScanFunctions {
   // The number of accepted occurrences left.
@@ -57,6 +70,9 @@ struct ScanFunctions {
                   uint32_t* beforeLast);
   // Up to `max` (>= 1) next occurrences into out[], in order; how many.
   uint32_t (*batch)(ScanState* scan, uint32_t* out, uint32_t max);
+  // Copies the text through its end into the target, replacing the next
+  // occurrences; how many it replaced. The scan is over then.
+  uint64_t (*replace)(ScanState* scan, ReplaceTarget* target);
 };
 
 // Kind SepFoldVerify: the upper-cased candidate at `at` equals the

@@ -116,6 +116,10 @@ uint32_t NextOccurrences(SeparatorScan* scan, uint32_t* out, uint32_t max) {
   return scan->functions->batch(&scan->state, out, max);
 }
 
+uint64_t CopyReplacingOccurrences(SeparatorScan* scan, ReplaceTarget* target) {
+  return scan->functions->replace(&scan->state, target);
+}
+
 bool NextOccurrence(SeparatorScan* scan, uint32_t* hit) {
   if (NextOccurrences(scan, hit, 1) == 1) return true;
   StopSeparatorScan(scan);

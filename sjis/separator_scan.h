@@ -32,6 +32,12 @@ uint64_t FindNthOccurrence(SeparatorScan* scan, uint64_t k, uint32_t* last,
 // scan resumes after the last one given; 0 at the end.
 uint32_t NextOccurrences(SeparatorScan* scan, uint32_t* out, uint32_t max);
 
+// Copies the text from target->from through its end into target->out,
+// with the next occurrences (at most target->most) replaced by
+// target->with; how many were. The scan is over then, and still to be
+// stopped.
+uint64_t CopyReplacingOccurrences(SeparatorScan* scan, ReplaceTarget* target);
+
 // The next occurrence's offset in *hit; false at the end, when the scan
 // also releases what it holds.
 bool NextOccurrence(SeparatorScan* scan, uint32_t* hit);

@@ -130,6 +130,8 @@ TEST_P(EachKernelTest, DenseAndAdversarialTexts) {
   } cases[] = {
       {",", ","},
       {",", ",,"},  // overlaps itself, no boundary
+      {",x,,y,,,z,,,,w", ","},  // dense hits, every pattern within 8 bytes
+      {"\x5C\x81\x5C\x5C\x95\x5C\x5C", "\x5C"},  // and on boundaries
       {"\x5C", "\x5C"},
       {"\x81", "\x81"},      // a lone lead byte as separator
       {"\x81\x5C", "\x5C"},  // every candidate a trail byte

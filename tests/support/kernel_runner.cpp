@@ -64,6 +64,67 @@ std::string List(const std::vector<uint32_t>& v) {
   return v.size() > 40 ? s + " ..." : s;
 }
 
+// The text with the occurrences `at` (in order) from index `first` on,
+// at most `most` of them, replaced by `with`, from text offset `from`.
+std::string Replaced(const unsigned char* text, uint32_t n, uint32_t L,
+                     const std::vector<uint32_t>& at, size_t first,
+                     uint64_t most, uint32_t from, const std::string& with) {
+  std::string out;
+  for (size_t i = first; i < at.size() && i - first < most; ++i) {
+    out.append(reinterpret_cast<const char*>(text) + from, at[i] - from);
+    out += with;
+    from = at[i] + L;
+  }
+  out.append(reinterpret_cast<const char*>(text) + from, n - from);
+  return out;
+}
+
+// Copies with replacements, after `first` occurrences taken one at a time,
+// into an output of exactly the result's length followed by guard bytes
+// (poisoned under AddressSanitizer); empty when the copy and its count are
+// right and nothing past the output was written.
+std::string CheckReplace(const ScanKernel& kernel, SepKind kind,
+                         const unsigned char* text, uint32_t n,
+                         const std::string& sep,
+                         const std::vector<uint32_t>& want, size_t first,
+                         uint64_t most, const std::string& with) {
+  constexpr size_t kGuard = 64;
+  Scan s(kernel, kind, text, n, sep);
+  uint32_t from = 0;
+  for (size_t i = 0; i < first; ++i) {
+    uint32_t hit;
+    if (NextOccurrences(&s.scan, &hit, 1) != 1) return "too few occurrences";
+    from = hit + static_cast<uint32_t>(sep.size());
+  }
+  const auto L = static_cast<uint32_t>(sep.size());
+  const std::string expect = Replaced(text, n, L, want, first, most, from, with);
+  std::vector<unsigned char> out(expect.size() + kGuard, 0xA5);
+  VOK_POISON(out.data() + expect.size(), kGuard);
+  ReplaceTarget target{out.data(),
+                       0,
+                       static_cast<uint32_t>(expect.size()),
+                       reinterpret_cast<const unsigned char*>(with.data()),
+                       static_cast<uint32_t>(with.size()),
+                       from,
+                       most};
+  const uint64_t replaced = CopyReplacingOccurrences(&s.scan, &target);
+  VOK_UNPOISON(out.data() + expect.size(), kGuard);
+  const uint64_t left = want.size() - first;
+  const std::string what = "replacing " + std::to_string(most) +
+                           " after " + std::to_string(first) + " with " +
+                           std::to_string(with.size()) + " bytes: ";
+  if (replaced != (most < left ? most : left))
+    return what + "replaced " + std::to_string(replaced);
+  if (target.written != expect.size())
+    return what + "wrote " + std::to_string(target.written) + " bytes, want " +
+           std::to_string(expect.size());
+  if (std::memcmp(out.data(), expect.data(), expect.size()) != 0)
+    return what + "the copy differs";
+  for (size_t i = expect.size(); i < out.size(); ++i)
+    if (out[i] != 0xA5) return what + "wrote past the output";
+  return {};
+}
+
 std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
                         const unsigned char* text, uint32_t n,
                         const std::string& sep,
@@ -94,6 +155,22 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
     if (got != want)
       return who + "batches of " + std::to_string(size) + " gave " + List(got) +
              ", want " + List(want);
+  }
+  // Copies with replacements: new strings shorter, as long and longer
+  // (past one vector too), from the start and after the first occurrence,
+  // all occurrences or only some.
+  const uint64_t all = want.size();
+  for (const std::string& with : {std::string(), std::string("#"),
+                                 std::string("##"), std::string("abc"),
+                                 std::string(40, '@')}) {
+    for (const size_t first : {size_t{0}, size_t{1}}) {
+      if (first > want.size()) continue;
+      for (const uint64_t most : {all + 1, all / 2 + 1, uint64_t{1}}) {
+        std::string fault =
+            CheckReplace(kernel, kind, text, n, sep, want, first, most, with);
+        if (!fault.empty()) return who + fault;
+      }
+    }
   }
   // The k-th occurrence: every k for few, a spread for many; one and two
   // past the last too.
