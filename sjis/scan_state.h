@@ -32,7 +32,7 @@ struct ScanState {
   unsigned char* candidateUpper;
 
   // Where the scan resumes.
-  uint32_t base;  // the next block of 64 starts
+  uint32_t base;  // the next block starts
   // 1 when text[carryAt] follows an odd run of leads. The blocks from
   // carryAt up to base held no candidate and were not classified.
   uint64_t carry;
