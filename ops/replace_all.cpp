@@ -44,8 +44,8 @@ void AppendRest(const Replacement& r, uint32_t copyStart, OutputBuffer* out) {
 // for them. The scan is stopped.
 void CopyReplacing(const Replacement& r, SeparatorScan* scan,
                    uint32_t copyStart, uint64_t most, OutputBuffer* out) {
-  ReplaceTarget target{out->data, out->written, out->limit,
-                       r.with.bytes, r.with.length, copyStart, most};
+  ReplaceTarget target{out->data,     out->written, out->limit, r.with.bytes,
+                       r.with.length, copyStart,    most};
   CopyReplacingOccurrences(scan, &target);
   StopSeparatorScan(scan);
   out->written = target.written;

@@ -29,6 +29,7 @@ struct Avx2Lanes {
   static Vec Eq(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
   static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
   static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+  static Vec Xor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
   static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
   static Vec GtS(Vec a, Vec b) { return _mm256_cmpgt_epi8(a, b); }
   static uint64_t Bits(Vec v) {

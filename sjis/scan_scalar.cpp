@@ -18,6 +18,7 @@ struct ByteLanes {
   static Vec Eq(Vec a, Vec b) { return a == b ? 0xFF : 0; }
   static Vec Or(Vec a, Vec b) { return static_cast<Vec>(a | b); }
   static Vec And(Vec a, Vec b) { return static_cast<Vec>(a & b); }
+  static Vec Xor(Vec a, Vec b) { return static_cast<Vec>(a ^ b); }
   static Vec Sub(Vec a, Vec b) { return static_cast<Vec>(a - b); }
   static Vec GtS(Vec a, Vec b) {
     return static_cast<signed char>(a) > static_cast<signed char>(b) ? 0xFF : 0;

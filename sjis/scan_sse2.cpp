@@ -28,6 +28,7 @@ struct Sse2Lanes {
   static Vec Eq(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
   static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
   static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
+  static Vec Xor(Vec a, Vec b) { return _mm_xor_si128(a, b); }
   static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
   static Vec GtS(Vec a, Vec b) { return _mm_cmpgt_epi8(a, b); }
   static uint64_t Bits(Vec v) {

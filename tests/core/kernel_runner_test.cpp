@@ -129,7 +129,7 @@ TEST_P(EachKernelTest, DenseAndAdversarialTexts) {
     std::string sep;
   } cases[] = {
       {",", ","},
-      {",", ",,"},  // overlaps itself, no boundary
+      {",", ",,"},              // overlaps itself, no boundary
       {",x,,y,,,z,,,,w", ","},  // dense hits, every pattern within 8 bytes
       {"\x5C\x81\x5C\x5C\x95\x5C\x5C", "\x5C"},  // and on boundaries
       {"\x5C", "\x5C"},

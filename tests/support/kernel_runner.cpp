@@ -97,7 +97,8 @@ std::string CheckReplace(const ScanKernel& kernel, SepKind kind,
     from = hit + static_cast<uint32_t>(sep.size());
   }
   const auto L = static_cast<uint32_t>(sep.size());
-  const std::string expect = Replaced(text, n, L, want, first, most, from, with);
+  const std::string expect =
+      Replaced(text, n, L, want, first, most, from, with);
   std::vector<unsigned char> out(expect.size() + kGuard, 0xA5);
   VOK_POISON(out.data() + expect.size(), kGuard);
   ReplaceTarget target{out.data(),
@@ -110,8 +111,8 @@ std::string CheckReplace(const ScanKernel& kernel, SepKind kind,
   const uint64_t replaced = CopyReplacingOccurrences(&s.scan, &target);
   VOK_UNPOISON(out.data() + expect.size(), kGuard);
   const uint64_t left = want.size() - first;
-  const std::string what = "replacing " + std::to_string(most) +
-                           " after " + std::to_string(first) + " with " +
+  const std::string what = "replacing " + std::to_string(most) + " after " +
+                           std::to_string(first) + " with " +
                            std::to_string(with.size()) + " bytes: ";
   if (replaced != (most < left ? most : left))
     return what + "replaced " + std::to_string(replaced);
@@ -160,9 +161,9 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
   // (past one vector too), from the start and after the first occurrence,
   // all occurrences or only some.
   const uint64_t all = want.size();
-  for (const std::string& with : {std::string(), std::string("#"),
-                                 std::string("##"), std::string("abc"),
-                                 std::string(40, '@')}) {
+  for (const std::string& with :
+       {std::string(), std::string("#"), std::string("##"), std::string("abc"),
+        std::string(40, '@')}) {
     for (const size_t first : {size_t{0}, size_t{1}}) {
       if (first > want.size()) continue;
       for (const uint64_t most : {all + 1, all / 2 + 1, uint64_t{1}}) {
