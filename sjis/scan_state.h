@@ -64,8 +64,9 @@ struct ScanFunctions {
   // The number of accepted occurrences left.
   uint64_t (*count)(ScanState* scan);
   // Looks for the k-th (k >= 1) occurrence from here: returns how many of
-  // the k were found; *last is the offset of the last of them and
-  // *beforeLast that of the one before it (when found).
+  // the k were found; *last is the offset of the last of them (when any
+  // was) and, when all k were, *beforeLast that of the one before it (0
+  // for k = 1).
   uint64_t (*nth)(ScanState* scan, uint64_t k, uint32_t* last,
                   uint32_t* beforeLast);
   // Up to `max` (>= 1) next occurrences into out[], in order; how many.

@@ -24,7 +24,8 @@ uint64_t CountOccurrences(SeparatorScan* scan);
 
 // Looks for the k-th (k >= 1) occurrence from where the scan stands and
 // returns how many of the k were found: *last is the offset of the last
-// of them, *beforeLast that of the one before it (each when found).
+// of them (when any was) and, when all k were, *beforeLast that of the one
+// before it (0 for k = 1).
 uint64_t FindNthOccurrence(SeparatorScan* scan, uint64_t k, uint32_t* last,
                            uint32_t* beforeLast);
 

@@ -198,7 +198,7 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
     if (f >= 1 && last != want[f - 1])
       return where() + ": last " + std::to_string(last) + ", want " +
              std::to_string(want[f - 1]);
-    if (f >= 2 && beforeLast != want[f - 2])
+    if (found == k && f >= 2 && beforeLast != want[f - 2])
       return where() + ": the one before " + std::to_string(beforeLast) +
              ", want " + std::to_string(want[f - 2]);
     // A second search goes on after the one found.
