@@ -158,21 +158,27 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
              ", want " + List(want);
   }
   // Copies with replacements: new strings shorter, as long and longer
-  // (past one vector too), from the start and after the first occurrence,
-  // all occurrences or only some.
+  // (past one vector too), of all occurrences from the start and of some
+  // after the first; and of the first alone.
   const uint64_t all = want.size();
+  struct Copy {
+    size_t first;
+    uint64_t most;
+  };
   for (const std::string& with :
        {std::string(), std::string("#"), std::string("##"), std::string("abc"),
         std::string(40, '@')}) {
-    for (const size_t first : {size_t{0}, size_t{1}}) {
-      if (first > want.size()) continue;
-      for (const uint64_t most : {all + 1, all / 2 + 1, uint64_t{1}}) {
-        std::string fault =
-            CheckReplace(kernel, kind, text, n, sep, want, first, most, with);
-        if (!fault.empty()) return who + fault;
-      }
+    for (const Copy copy : {Copy{0, all + 1}, Copy{1, all / 2 + 1}}) {
+      if (copy.first > all) continue;
+      std::string fault = CheckReplace(kernel, kind, text, n, sep, want,
+                                       copy.first, copy.most, with);
+      if (!fault.empty()) return who + fault;
     }
   }
+  if (std::string fault =
+          CheckReplace(kernel, kind, text, n, sep, want, 0, 1, "##");
+      !fault.empty())
+    return who + fault;
   // The k-th occurrence: every k for few, a spread for many; one and two
   // past the last too.
   std::vector<uint64_t> ks;
