@@ -36,17 +36,36 @@ struct Avx2Lanes {
     return static_cast<uint32_t>(_mm256_movemask_epi8(v));
   }
   static constexpr bool kExpands = true;
-  // Stores at `to` the 16 bytes picked by pick[0, 16) from the eight at
-  // `eight` followed by the eight at `extra`.
-  static void PickStore(unsigned char* to, const unsigned char* eight,
-                        const unsigned char* extra, const unsigned char* pick) {
-    const __m128i bytes = _mm_unpacklo_epi64(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(eight)),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(extra)));
-    const __m128i order =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pick));
+  // Two expansions of eight bytes at once, one in each half: stores at
+  // `to` the 16 bytes picked by low[0, 16) from the eight at `sixteen`
+  // followed by the eight at `extra`, and at `to + second` those picked by
+  // high[0, 16) from the next eight followed by the same eight.
+  static void PickStorePair(unsigned char* to, uint32_t second,
+                            const unsigned char* sixteen,
+                            const unsigned char* extra,
+                            const unsigned char* low,
+                            const unsigned char* high) {
+    // Both halves hold the sixteen text bytes; the eight that a half does
+    // not pick from give way to the extra ones, so the high half finds its
+    // text at 8-15 and the extra at 0-7: its picks, with bit 3 flipped.
+    const __m256i text = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
+    const __m256i bytes = _mm256_blend_epi32(
+        text,
+        _mm256_broadcastq_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(extra))),
+        0x3C);
+    const __m256i order = _mm256_xor_si256(
+        _mm256_inserti128_si256(
+            _mm256_castsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1),
+        _mm256_set_epi64x(0x0808080808080808, 0x0808080808080808, 0, 0));
+    const __m256i picked = _mm256_shuffle_epi8(bytes, order);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm_shuffle_epi8(bytes, order));
+                     _mm256_castsi256_si128(picked));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + second),
+                     _mm256_extracti128_si256(picked, 1));
   }
 };
 
