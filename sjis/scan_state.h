@@ -47,8 +47,9 @@ struct ScanState {
 };
 
 // Where a copying scan writes: the text from `from` on, with each of the
-// next occurrences (at most `most`) replaced by with[0, withLength), into
-// out[written, limit). The caller sizes out for exactly that.
+// next occurrences (at most `most`, which is at least 1) replaced by
+// with[0, withLength), into out[written, limit). The caller sizes out for
+// exactly that.
 struct ReplaceTarget {
   unsigned char* out;
   uint32_t written;

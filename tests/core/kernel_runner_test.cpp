@@ -250,14 +250,19 @@ TEST_F(KernelRunnerTest, CandidatesAfterLongQuietLeadRuns) {
 
 TEST_F(KernelRunnerTest, OneHitAfterQuietBlocksAtEveryPlace) {
   // Candidate-free blocks are skipped in pairs: a lone hit at every place
-  // of the first blocks, with no boundary test and with one.
+  // of the first blocks, with no boundary test and with one, near the
+  // text's end and far from it; a lone lead byte and a separator that
+  // overlaps itself too.
   for (const char* sep : {"#", "#,", "\x5C",
                           "\x5C"
-                          "a"}) {
+                          "a",
+                          "\x81", ",,"}) {
     for (size_t at = 0; at + 2 <= 420; ++at) {
       std::string text = Repeat(".", 420);
       text.replace(at, std::string(sep).size(), sep);
       Expect(text.substr(0, std::min<size_t>(420, at + 70)), sep, 0, 0);
+      if (HasFatalFailure()) return;
+      if (at < 200) Expect(text, sep, 0, 0);
       if (HasFatalFailure()) return;
     }
   }

@@ -159,7 +159,7 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
   }
   // Copies with replacements: new strings shorter, as long and longer
   // (past one vector too), of all occurrences from the start and of some
-  // after the first; and of the first alone.
+  // after the first; and of one alone, the first or the second.
   const uint64_t all = want.size();
   struct Copy {
     size_t first;
@@ -175,10 +175,12 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
       if (!fault.empty()) return who + fault;
     }
   }
-  if (std::string fault =
-          CheckReplace(kernel, kind, text, n, sep, want, 0, 1, "##");
-      !fault.empty())
-    return who + fault;
+  for (const Copy copy : {Copy{0, 1}, Copy{1, 1}}) {
+    if (copy.first > all) continue;
+    std::string fault = CheckReplace(kernel, kind, text, n, sep, want,
+                                     copy.first, copy.most, "##");
+    if (!fault.empty()) return who + fault;
+  }
   // The k-th occurrence: every k for few, a spread for many; one and two
   // past the last too.
   std::vector<uint64_t> ks;
