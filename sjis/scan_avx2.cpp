@@ -44,7 +44,7 @@ struct Avx2Lanes {
                             const unsigned char* sixteen,
                             const unsigned char* extra,
                             const unsigned char* low,
-                            const unsigned char* high) noexcept {
+                            const unsigned char* high) {
     // Both halves hold the sixteen text bytes; the eight that a half does
     // not pick from give way to the extra ones, so the high half finds its
     // text at 8-15 and the extra at 0-7: its picks, with bit 3 flipped.
