@@ -5,7 +5,11 @@
 // C runtime's copy.
 //
 //   dll_timing --cases=FILE [--sizes=1M,32M] [--plugin=PATH]
-//              [--min-time=SECONDS]
+//              [--against=PATH] [--rounds=N] [--min-time=SECONDS]
+//
+// With --against, a second build of the plug-in is timed on every case in
+// the same process, in rounds that alternate the two (the best of each
+// kept), and its rows follow each case's with the kind "against".
 //
 // Prints tab-separated rows: kind (case, short, probe), op, input, size,
 // separator, rate (MB/s of source, or calls/s for short), memcpy MB/s of
@@ -38,6 +42,8 @@ struct Options {
   std::string cases;
   std::vector<std::string> sizes = {"1M"};
   std::string plugin = host::DefaultPluginPath();
+  std::string against;  // a second plug-in to time beside the first
+  int rounds = 3;       // alternations of the two
   double minTime = 0.05;
 };
 
@@ -131,6 +137,7 @@ const std::string& CurrentInput(const std::string& path) {
 }
 
 void TimeCases(const bench::PluginMethods& m,
+               const bench::PluginMethods* against,
                const std::vector<bench::BenchCase>& cases,
                const Options& options) {
   std::map<std::string, double> copyRates;
@@ -145,11 +152,24 @@ void TimeCases(const bench::PluginMethods& m,
     bench::JobArgs a = *args;
     a.number = static_cast<int32_t>(bench::RunLibrary(m, Op::Count, a));
     for (const Op op : {Op::Count, Op::Nth, Op::ReplaceAll}) {
-      int64_t answer = 0;
-      const double s = SecondsPerRun(
-          options.minTime, [&] { answer = bench::RunLibrary(m, op, a); });
+      int64_t answer = 0, otherAnswer = 0;
+      double best = 1e30, otherBest = 1e30;
+      for (int round = 0; round < (against ? options.rounds : 1); ++round) {
+        best = std::min(best, SecondsPerRun(options.minTime, [&] {
+                          answer = bench::RunLibrary(m, op, a);
+                        }));
+        if (against)
+          otherBest = std::min(otherBest, SecondsPerRun(options.minTime, [&] {
+                                 otherAnswer =
+                                     bench::RunLibrary(*against, op, a);
+                               }));
+      }
       Row("case", bench::OpName(op), c.input, c.size, c.separator,
-          MegabytesPerSecond(text.size(), s), found->second, answer);
+          MegabytesPerSecond(text.size(), best), found->second, answer);
+      if (against)
+        Row("against", bench::OpName(op), c.input, c.size, c.separator,
+            MegabytesPerSecond(text.size(), otherBest), found->second,
+            otherAnswer);
     }
   }
 }
@@ -262,12 +282,17 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->sizes = bench::SplitList(value);
     } else if (name == "--plugin" && !value.empty()) {
       options->plugin = value;
+    } else if (name == "--against" && !value.empty()) {
+      options->against = value;
+    } else if (name == "--rounds" && !value.empty()) {
+      options->rounds = std::max(1, std::atoi(value.c_str()));
     } else if (name == "--min-time" && !value.empty()) {
       options->minTime = std::max(0.001, std::atof(value.c_str()));
     } else {
       std::fprintf(stderr,
                    "usage: dll_timing --cases=FILE [--sizes=1M,32M] "
-                   "[--plugin=PATH] [--min-time=SECONDS]\n");
+                   "[--plugin=PATH] [--against=PATH] [--rounds=N] "
+                   "[--min-time=SECONDS]\n");
       return false;
     }
   }
@@ -280,16 +305,19 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
   bench::KeepFreedMemory();
-  bench::PluginMethods methods;
+  bench::PluginMethods methods, againstMethods;
   std::vector<bench::BenchCase> cases;
   std::string error;
   if (!bench::StartPlugin(options.plugin, &methods, &error) ||
+      (!options.against.empty() &&
+       !bench::StartPlugin(options.against, &againstMethods, &error)) ||
       !bench::ReadCases(options.cases, &cases, &error)) {
     std::fprintf(stderr, "dll_timing: %s\n", error.c_str());
     return 1;
   }
   std::printf("kind\top\tinput\tsize\tseparator\trate\tmemcpy\tanswer\n");
-  TimeCases(methods, cases, options);
+  TimeCases(methods, options.against.empty() ? nullptr : &againstMethods, cases,
+            options);
   TimeShortCalls(methods, options.minTime);
   const bench::BenchCase* largest = nullptr;
   for (const bench::BenchCase& c : cases)

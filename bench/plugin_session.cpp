@@ -84,9 +84,18 @@ size_t FindByte(std::string_view line, char sep, size_t from) {
 
 bool StartPlugin(const std::string& path, PluginMethods* methods,
                  std::string* error) {
-  static host::LoadedPlugin plugin;
+  // Up to two plug-ins at once (one held against the other), each loaded
+  // for the rest of the process.
+  static host::LoadedPlugin plugins[2];
+  static int loaded = 0;
+  if (loaded == 2) {
+    *error = "two plug-ins are loaded already";
+    return false;
+  }
+  host::LoadedPlugin& plugin = plugins[loaded];
   host::ResetHost();
   if (!host::LoadPlugin(path, &plugin, error)) return false;
+  ++loaded;
   plugin.main(BenchResolver());
 
   constexpr auto S = ValueType::String;

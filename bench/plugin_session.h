@@ -36,7 +36,8 @@ struct PluginMethods {
 // Loads the plug-in at `path`, starts it with the benchmarks' host and
 // finds the methods, each by name and by the parameter and result types of
 // its declaration. False with a message when any step fails. The plug-in
-// stays loaded for the rest of the process; comparison mode 0 is set.
+// stays loaded for the rest of the process; comparison mode 0 is set. Two
+// plug-ins may be started, so that one can be timed against the other.
 bool StartPlugin(const std::string& path, PluginMethods* methods,
                  std::string* error);
 

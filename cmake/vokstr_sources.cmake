@@ -7,6 +7,7 @@ set(VOK_CORE_SOURCES
   plugin/str_state.cpp
   plugin/result_string.cpp
   plugin/text_methods.cpp
+  sjis/debug_check.cpp
   sjis/upper_ascii.cpp
   sjis/classify.cpp
   sjis/scan_scalar.cpp
@@ -19,13 +20,6 @@ set(VOK_CORE_SOURCES
   ops/nth_field.cpp
   ops/output_buffer.cpp
   ops/replace_all.cpp
-)
-
-# The substring searches of the Boyer-Moore-Horspool family and their skip
-# table: references for the tests, not part of the plug-in.
-set(VOK_REFERENCE_SOURCES
-  sjis/skip_table.cpp
-  sjis/search.cpp
 )
 
 # Each vector kernel is built for its own instruction set; `prefix` is

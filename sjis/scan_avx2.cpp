@@ -4,7 +4,9 @@
 // in for another file's copy.
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
+#include "sjis/debug_check.h"
 #include "sjis/scan_state.h"
 
 #if defined(__AVX2__)

@@ -1,7 +1,9 @@
 // The portable reference kernel: the block scan one byte at a time.
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
+#include "sjis/debug_check.h"
 #include "sjis/scan_state.h"
 
 namespace {

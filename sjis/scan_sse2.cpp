@@ -2,7 +2,9 @@
 // where the processor has it.
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
+#include "sjis/debug_check.h"
 #include "sjis/scan_state.h"
 
 #if defined(__SSE2__)

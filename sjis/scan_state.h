@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "sjis/scan_kind.h"
+
 struct ScanState {
   const unsigned char* text;  // the source, n bytes
   uint32_t n;
@@ -25,7 +27,8 @@ struct ScanState {
   // restarts at the occurrence's end instead of pairing that byte.
   bool sequential;
   bool loneLead;
-  bool simple;  // neither sequential nor verified, and L <= 2
+  bool simple;         // neither sequential nor verified, and L <= 2
+  unsigned char kind;  // ScanKindIndex(boundary, simple)
   // Kind SepFoldVerify: the upper-cased separator, and room for an
   // upper-cased candidate (L + 1 bytes each).
   unsigned char* patternUpper;
@@ -60,21 +63,22 @@ struct ReplaceTarget {
   uint64_t most;
 };
 
-// What a kernel offers; each resumes where the scan stands.
+// What a kernel offers, each operation once for every scan kind (indexed
+// by ScanKindIndex); each resumes where the scan stands.
 struct ScanFunctions {
   // The number of accepted occurrences left.
-  uint64_t (*count)(ScanState* scan);
+  uint64_t (*count[kScanKinds])(ScanState* scan);
   // Looks for the k-th (k >= 1) occurrence from here: returns how many of
   // the k were found; *last is the offset of the last of them (when any
   // was) and, when all k were, *beforeLast that of the one before it (0
   // for k = 1).
-  uint64_t (*nth)(ScanState* scan, uint64_t k, uint32_t* last,
-                  uint32_t* beforeLast);
+  uint64_t (*nth[kScanKinds])(ScanState* scan, uint64_t k, uint32_t* last,
+                              uint32_t* beforeLast);
   // Up to `max` (>= 1) next occurrences into out[], in order; how many.
-  uint32_t (*batch)(ScanState* scan, uint32_t* out, uint32_t max);
+  uint32_t (*batch[kScanKinds])(ScanState* scan, uint32_t* out, uint32_t max);
   // Copies the text through its end into the target, replacing the next
   // occurrences; how many it replaced. The scan is over then.
-  uint64_t (*replace)(ScanState* scan, ReplaceTarget* target);
+  uint64_t (*replace[kScanKinds])(ScanState* scan, ReplaceTarget* target);
 };
 
 // Kind SepFoldVerify: the upper-cased candidate at `at` equals the

@@ -59,6 +59,7 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
   const bool loneLead = boundary && EndsInLoneLead(P, L);
   const bool verify = kind == SepFoldVerify;
   const bool sequential = loneLead || CanOverlapItself(P, L, folds);
+  const bool simple = !sequential && !verify && L <= 2;
   // Every member named: a short call pays for no block fill.
   scan->state = ScanState{
       .text = text,
@@ -74,7 +75,8 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
       .verify = verify,
       .sequential = sequential,
       .loneLead = loneLead,
-      .simple = !sequential && !verify && L <= 2,
+      .simple = simple,
+      .kind = static_cast<unsigned char>(ScanKindIndex(boundary, simple)),
       .patternUpper = nullptr,
       .candidateUpper = nullptr,
       .base = 0,
@@ -104,20 +106,21 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
 }
 
 uint64_t CountOccurrences(SeparatorScan* scan) {
-  return scan->functions->count(&scan->state);
+  return scan->functions->count[scan->state.kind](&scan->state);
 }
 
 uint64_t FindNthOccurrence(SeparatorScan* scan, uint64_t k, uint32_t* last,
                            uint32_t* beforeLast) {
-  return scan->functions->nth(&scan->state, k, last, beforeLast);
+  return scan->functions->nth[scan->state.kind](&scan->state, k, last,
+                                                beforeLast);
 }
 
 uint32_t NextOccurrences(SeparatorScan* scan, uint32_t* out, uint32_t max) {
-  return scan->functions->batch(&scan->state, out, max);
+  return scan->functions->batch[scan->state.kind](&scan->state, out, max);
 }
 
 uint64_t CopyReplacingOccurrences(SeparatorScan* scan, ReplaceTarget* target) {
-  return scan->functions->replace(&scan->state, target);
+  return scan->functions->replace[scan->state.kind](&scan->state, target);
 }
 
 bool NextOccurrence(SeparatorScan* scan, uint32_t* hit) {
