@@ -19,7 +19,7 @@ set(VOK_CORE_SOURCES
   ops/count_fields.cpp
   ops/nth_field.cpp
   ops/output_buffer.cpp
-  ops/replace_all.cpp
+  ops/replace_occurrences.cpp
 )
 
 # Each vector kernel is built for its own instruction set; `prefix` is

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "core/heap.h"
+#include "sjis/heap.h"
 
 bool ObtainOutputBuffer(OutputBuffer* out, uint32_t limit) {
   *out = OutputBuffer{nullptr, limit, 0};

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "core/heap.h"
+#include "sjis/heap.h"
 
 void* HeapAllocate(size_t size) { return std::malloc(size); }
 

@@ -4,7 +4,7 @@
 
 #include "ops/count_fields.h"
 #include "ops/nth_field.h"
-#include "ops/replace_all.h"
+#include "ops/replace_occurrences.h"
 #include "plugin/host_services.h"
 #include "plugin/methods.h"
 #include "plugin/result_string.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/heap.h"
+#include "sjis/heap.h"
 #include "sjis/scan_kernels.h"
 #include "sjis/sjis_chars.h"
 

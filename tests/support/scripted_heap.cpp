@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
-#include "core/heap.h"
+#include "sjis/heap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ops/replace_all.h"
+#include "ops/replace_occurrences.h"
 
 #include "ops/scan_start.h"
 #include "ops/status.h"
