@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sjis/debug_check.h"
+
 struct OutputBuffer {
   unsigned char* data;
   uint32_t limit;    // bytes that may be written: the block is one longer
@@ -60,6 +62,7 @@ inline void CopyRun(unsigned char* to, const unsigned char* from,
 // per occurrence.
 inline void AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
                            uint32_t count) {
+  VOK_DCHECK(out->limit - out->written >= count);
   CopyRun(out->data + out->written, bytes, count);
   out->written += count;
 }

@@ -44,10 +44,12 @@ void AppendRest(const Replacement& r, uint32_t copyStart, OutputBuffer* out) {
 // for them. The scan is stopped.
 void CopyReplacing(const Replacement& r, SeparatorScan* scan,
                    uint32_t copyStart, uint64_t most, OutputBuffer* out) {
+  VOK_DCHECK(most >= 1 && copyStart <= r.source.length);
   ReplaceTarget target{out->data,     out->written, out->limit, r.with.bytes,
                        r.with.length, copyStart,    most};
   CopyReplacingOccurrences(scan, &target);
   StopSeparatorScan(scan);
+  VOK_DCHECK(target.written <= out->limit);
   out->written = target.written;
 }
 
@@ -101,6 +103,7 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     CopyReplacing(r, &scan, AppendReplaced(r, 0, first, out), r.source.length,
                   out);
   } else if (allKept) {
+    VOK_DCHECK(made <= kKeptOccurrences);
     uint32_t copyStart = 0;
     for (uint64_t i = 0; i < made; ++i)
       copyStart = AppendReplaced(r, copyStart, kept[i], out);
@@ -113,6 +116,8 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     ReleaseOutputBuffer(out);
     return Nothing(StrErrNoMemory);
   }
+  // A longer new string sized the output for exactly this result.
+  VOK_DCHECK(longer ? out->written == length : out->written <= length);
   result.build = true;
   result.text = TextSpan{out->data, out->written};
   return result;

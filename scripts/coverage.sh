@@ -2,8 +2,9 @@
 # Builds the `coverage` preset (gcc --coverage, tests on), runs its ctest and
 # reports the line and branch coverage of the library's code, plugin/, sjis/
 # and ops/, through gcovr: a header compiled into several objects and every
-# template instantiation count once, and branches on exception paths are
-# left out. Writes build/coverage/html/index.html (the annotated sources),
+# template instantiation count once, and branches on exception paths and
+# of the debug checks (which fail only on a broken precondition) are left
+# out. Writes build/coverage/html/index.html (the annotated sources),
 # build/coverage/coverage.txt and coverage.json, and prints the figures for
 # each folder. A figure to read, not a gate: the exit status is ctest's.
 #
@@ -34,6 +35,7 @@ mkdir -p "$build/html"
 gcovr --root . --object-directory "$build" \
   --filter 'plugin/' --filter 'sjis/' --filter 'ops/' \
   --exclude-throw-branches \
+  --exclude-branches-by-pattern '.*VOK_DCHECK\(.*' \
   --txt "$build/coverage.txt" \
   --json-summary-pretty --json-summary "$build/coverage.json" \
   --html-details "$build/html/index.html" \
