@@ -66,7 +66,7 @@ enum class BuildMode { Normal, ReturnNull, WrongLength };
 void SetBuildMode(BuildMode mode);
 
 // Whether REALBuildString copies the bytes it is given into its call
-// record (the default). Benchmarks turn it off, so that a build costs one
+// record (the default). vokhost turns it off, so that a build costs one
 // copy, as in a real host. Survives ResetHost.
 void KeepBuildBytes(bool keep);
 

@@ -44,7 +44,8 @@ void AppendRest(const Replacement& r, uint32_t copyStart, OutputBuffer* out) {
 // for them. The scan is stopped.
 void CopyReplacing(const Replacement& r, SeparatorScan* scan,
                    uint32_t copyStart, uint64_t most, OutputBuffer* out) {
-  VOK_DCHECK(most >= 1 && copyStart <= r.source.length);
+  VOK_DCHECK(most >= 1);
+  VOK_DCHECK(copyStart <= r.source.length);
   ReplaceTarget target{out->data,     out->written, out->limit, r.with.bytes,
                        r.with.length, copyStart,    most};
   CopyReplacingOccurrences(scan, &target);
@@ -117,7 +118,8 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     return Nothing(StrErrNoMemory);
   }
   // A longer new string sized the output for exactly this result.
-  VOK_DCHECK(longer ? out->written == length : out->written <= length);
+  VOK_DCHECK(out->written <= length);
+  if (longer) VOK_DCHECK(out->written == length);
   result.build = true;
   result.text = TextSpan{out->data, out->written};
   return result;

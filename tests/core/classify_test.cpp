@@ -13,22 +13,22 @@ struct KindCase {
   int fast;         // kind under any other mode
 };
 
-// Rows marked "mended" differ from the bare counting rule: a separator
-// beginning with a possible trail byte is always boundary-checked, and a
-// folded separator holding a double-byte character with a letter trail is
-// always verified.
+// Rows marked "boundary" begin with a possible trail byte, so they match
+// only on character boundaries whatever else they hold; rows marked
+// "verified" fold letters and hold a double-byte character whose trail is
+// a letter, so every hit is verified.
 const KindCase kKinds[] = {
     {"2C", 0, 0},          {"09", 0, 0},       {"0D 0A", 0, 0},
     {"40", 1, 1},          {"5C", 1, 1},       {"7C", 1, 1},
-    {"5F", 1, 1},          {"B1", 1, 1},       {"40 40", 1, 1},  // mended
-    {"5C 5C", 1, 1},       {"7C 7C", 1, 1},    {"B1 B2", 1, 1},  // mended
+    {"5F", 1, 1},          {"B1", 1, 1},       {"40 40", 1, 1},  // boundary
+    {"5C 5C", 1, 1},       {"7C 7C", 1, 1},    {"B1 B2", 1, 1},  // boundary
     {"3A 3A", 0, 0},       {"81 41", 1, 1},    {"81", 1, 1},
-    {"2C 61", 2, 0},       {"31 61", 2, 0},    {"81 41 61", 5, 1},  // mended
-    {"2C 81 41 61", 5, 0},                                          // mended
+    {"2C 61", 2, 0},       {"31 61", 2, 0},    {"81 41 61", 5, 1},  // verified
+    {"2C 81 41 61", 5, 0},                                          // verified
     {"41 4E 44", 3, 1},    {"61", 3, 1},       {"41 62", 3, 1},
     {"61 6E 64 20", 4, 1}, {"61 2D 62", 4, 1}, {"41 81 40", 4, 1},
-    {"41 81", 4, 1},       {"41 82 61", 5, 1}, {"41 81 41", 5, 1},  // mended
-    {"61 83 41", 5, 1},                                             // mended
+    {"41 81", 4, 1},       {"41 82 61", 5, 1}, {"41 81 41", 5, 1},  // verified
+    {"61 83 41", 5, 1},                                             // verified
     {"78 82 61", 5, 1},    {"82 61", 1, 1},    {"7F", 0, 0},
     {"FD", 0, 0},          {"FF", 0, 0},       {"FD 61", 2, 0},
 };
