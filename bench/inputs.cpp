@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tools/hex_bytes.h"
+#include "host/hex_bytes.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

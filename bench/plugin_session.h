@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "plugin/host_api.h"
-#include "tools/text_op.h"
+#include "host/text_op.h"
 
 namespace bench {
 

@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool first = true;
   for (int kernel : Kernels()) {
     UseKernel(kernel);
-    scripted_host::ResetHost();
+    host::ResetHost();
     scripted_heap::Reset();
     const Handles h = MakeHandles(in);
     std::vector<Outcome>& into = first ? reference : record;
@@ -182,11 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   UseFastestKernel();
-  scripted_host::ResetHost();
+  host::ResetHost();
   KernelsAgreeDirectly(in);
 
   vok_StrCheckType(0);
-  scripted_host::ResetHost();
+  host::ResetHost();
   scripted_heap::Reset();
   ForgetInput();
   Current() = nullptr;

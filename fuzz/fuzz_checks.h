@@ -1,5 +1,5 @@
 // The fuzz targets' calls and checks: host strings for an input, the
-// calls through the scripted host, the model's outcome of each call and
+// calls through the stand-in host, the model's outcome of each call and
 // what must hold after every call.
 #pragma once
 
@@ -18,7 +18,7 @@
 #include "sjis/scan_kernels.h"
 #include "tests/oracle/naive_model.h"
 #include "tests/support/scripted_heap.h"
-#include "tests/support/scripted_host.h"
+#include "host/stand_in_host.h"
 #include "tests/support/show_bytes.h"
 #include "tests/support/text_ops.h"
 
@@ -79,7 +79,7 @@ inline HostString EmptyRecord(int which) {
 
 inline HostString Argument(const Input& in, bool null, const std::string& text,
                            int which) {
-  if (!null) return scripted_host::MakeString(text);
+  if (!null) return host::MakeString(text);
   return in.emptyRecords ? EmptyRecord(which) : nullptr;
 }
 
@@ -96,8 +96,8 @@ inline void StartOnce() {
   static bool started = false;
   if (started) return;
   started = true;
-  scripted_host::ResetHost();
-  REALPluginMain(scripted_host::HostResolver());
+  host::ResetHost();
+  REALPluginMain(host::HostResolver());
 }
 
 // The kernels to run, the scalar one first.
@@ -260,7 +260,7 @@ inline void CheckAfterCall(Op op, int16_t modeBefore) {
              std::string(OpName(op)) + ": mode " + std::to_string(modeBefore) +
                  " became " + std::to_string(gStrState.checkType));
   FUZZ_CHECK(gStrState.firstOnly == 0, OpName(op));
-  FUZZ_CHECK(scripted_host::AllLocksMatched(), OpName(op));
+  FUZZ_CHECK(host::AllLocksMatched(), OpName(op));
   FUZZ_CHECK(scripted_heap::LiveBlocks() == 0,
              std::string(OpName(op)) + ": " +
                  std::to_string(scripted_heap::LiveBlocks()) + " blocks live");

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UseFastestKernel();
   const Input in = Decode(data, size);
   Current() = &in;
-  scripted_host::ResetHost();
+  host::ResetHost();
   const Handles h = MakeHandles(in);
 
   Sweep(Op::Count, in, h, 0);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Sweep(Op::Replace, in, h, 0);
 
   vok_StrCheckType(0);
-  scripted_host::ResetHost();
+  host::ResetHost();
   scripted_heap::Reset();
   ForgetInput();
   Current() = nullptr;

@@ -78,15 +78,15 @@ TEST_F(CountFieldsTest, CaseTable) {
 
 TEST_F(CountFieldsTest, LocksBothStringsInOrderOnEveryPath) {
   for (HostString source : {S("a,b"), static_cast<HostString>(nullptr)}) {
-    scripted_host::ClearHostCalls();
+    host::ClearHostCalls();
     HostString sep = S(",");
     vok_CountFields(source, sep);
-    const auto& calls = scripted_host::HostCalls();
+    const auto& calls = host::HostCalls();
     ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].kind, scripted_host::CallKind::Lock);
+    EXPECT_EQ(calls[0].kind, host::CallKind::Lock);
     EXPECT_EQ(calls[0].string, source);
     EXPECT_EQ(calls[1].string, sep);
-    EXPECT_EQ(calls[2].kind, scripted_host::CallKind::Unlock);
+    EXPECT_EQ(calls[2].kind, host::CallKind::Unlock);
     EXPECT_EQ(calls[2].string, source);
     EXPECT_EQ(calls[3].string, sep);
   }

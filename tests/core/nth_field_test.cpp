@@ -22,13 +22,13 @@ class NthFieldTest : public LibraryTest {
   // The field, and whether it was built from a null start.
   std::string Field(const Text& source, const Text& separator, int32_t number,
                     bool* nullStart = nullptr) {
-    scripted_host::ClearHostCalls();
+    host::ClearHostCalls();
     HostString result = vok_NthField(S(source), S(separator), number);
-    for (const scripted_host::HostCall& call : scripted_host::HostCalls()) {
-      if (call.kind == scripted_host::CallKind::Build && nullStart != nullptr)
+    for (const host::HostCall& call : host::HostCalls()) {
+      if (call.kind == host::CallKind::Build && nullStart != nullptr)
         *nullStart = call.address == nullptr;
     }
-    return scripted_host::StringText(result);
+    return host::StringText(result);
   }
 };
 
@@ -102,17 +102,17 @@ TEST_F(NthFieldTest, MissingFieldsComeFromANullStart) {
 TEST_F(NthFieldTest, BuildsTheFieldBeforeUnlocking) {
   HostString source = S("ab,cd");
   HostString sep = S(",");
-  scripted_host::ClearHostCalls();
+  host::ClearHostCalls();
   vok_NthField(source, sep, 2);
-  const auto& calls = scripted_host::HostCalls();
+  const auto& calls = host::HostCalls();
   ASSERT_EQ(calls.size(), 5u);
-  EXPECT_EQ(calls[0].kind, scripted_host::CallKind::Lock);
-  EXPECT_EQ(calls[1].kind, scripted_host::CallKind::Lock);
-  EXPECT_EQ(calls[2].kind, scripted_host::CallKind::Build);
+  EXPECT_EQ(calls[0].kind, host::CallKind::Lock);
+  EXPECT_EQ(calls[1].kind, host::CallKind::Lock);
+  EXPECT_EQ(calls[2].kind, host::CallKind::Build);
   EXPECT_EQ(calls[2].bytes, "cd");
-  EXPECT_EQ(calls[3].kind, scripted_host::CallKind::Unlock);
+  EXPECT_EQ(calls[3].kind, host::CallKind::Unlock);
   EXPECT_EQ(calls[3].string, source);
-  EXPECT_EQ(calls[4].kind, scripted_host::CallKind::Unlock);
+  EXPECT_EQ(calls[4].kind, host::CallKind::Unlock);
   EXPECT_EQ(calls[4].string, sep);
 }
 
@@ -141,7 +141,7 @@ TEST_F(NthFieldTest, FieldsAgreeWithCountAndModel) {
       for (int32_t i = 1; i <= count + 1; ++i) {
         vok_StrCheckType(mode);
         const std::string field =
-            scripted_host::StringText(vok_NthField(S(source), S(sep), i));
+            host::StringText(vok_NthField(S(source), S(sep), i));
         ASSERT_EQ(vok_StrError(), 0);
         if (i > count) {
           EXPECT_EQ(field, "");
@@ -154,7 +154,7 @@ TEST_F(NthFieldTest, FieldsAgreeWithCountAndModel) {
       }
       ASSERT_EQ(rebuilt, source);
     }
-    scripted_host::ResetHost();
+    host::ResetHost();
   }
 }
 

@@ -98,7 +98,7 @@ class OomSweepTest : public LibraryTest {
                                (fromThenOn ? ", from then on" : ", once") +
                                " from request " + std::to_string(n);
         EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << at;
-        EXPECT_TRUE(scripted_host::AllLocksMatched()) << at;
+        EXPECT_TRUE(host::AllLocksMatched()) << at;
         EXPECT_EQ(gStrState.checkType, after) << at;
         EXPECT_EQ(gStrState.firstOnly, 0) << at;
         if (got.status == StrErrNoMemory) {
@@ -108,7 +108,7 @@ class OomSweepTest : public LibraryTest {
         } else {
           EXPECT_EQ(Describe(got), Describe(want)) << at;
         }
-        scripted_host::ResetHost();
+        host::ResetHost();
         if (!reached) {
           // Nothing was refused: the call ran as it did unrestricted.
           EXPECT_NE(got.status, StrErrNoMemory) << at;
@@ -150,7 +150,7 @@ TEST_F(OomSweepTest, CountAndNthFieldEverySeparatorKind) {
       // The first field, a middle and the last one, and one past the end.
       vok_StrCheckType(mode);
       const int32_t count = vok_CountFields(S(c.source), S(c.sep));
-      scripted_host::ResetHost();
+      host::ResetHost();
       for (int32_t field : {1, 2, count, count + 1}) {
         r = Sweep(Op::Nth, mode, c.source, c.sep, T(""), field);
         EXPECT_EQ(r.refusedOnce, want) << Show(c.sep.bytes) << " #" << field;
@@ -296,7 +296,7 @@ TEST_F(OomSweepTest, ModeRuleHoldsOnTheFailurePath) {
     const Outcome got = Call(op, source, sep, T("=="), 1);
     EXPECT_EQ(Describe(got), Describe(Failure(op))) << Name(op);
     EXPECT_EQ(scripted_heap::LiveBlocks(), 0);
-    scripted_host::ResetHost();
+    host::ResetHost();
   }
   scripted_heap::Reset();
 }

@@ -93,7 +93,7 @@ TEST_F(ReplaceTest, CaseTable) {
       EXPECT_EQ(result, nullptr) << where;
     } else {
       ASSERT_NE(result, nullptr) << where;
-      EXPECT_EQ(Show(scripted_host::StringText(result)), Show(c.result.bytes))
+      EXPECT_EQ(Show(host::StringText(result)), Show(c.result.bytes))
           << where;
     }
     EXPECT_EQ(vok_StrError(), c.status) << where;
@@ -156,9 +156,9 @@ TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
     scripted_heap::Reset();
     vok_StrCheckType(c.mode);
     HostString source = S(c.source);
-    scripted_host::ClearHostCalls();
+    host::ClearHostCalls();
     const std::string got =
-        scripted_host::StringText(Call(c.method, source, S(c.old), S(c.with)));
+        host::StringText(Call(c.method, source, S(c.old), S(c.with)));
     EXPECT_EQ(vok_StrError(), 0) << where;
     EXPECT_EQ(Show(got), Show(model::Replaced(c.source, c.old, c.with, c.mode,
                                               c.method == First)))
@@ -166,12 +166,12 @@ TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
     EXPECT_EQ(scripted_heap::RequestedSizes(), c.sizes) << where;
     // Nothing accepted: the host copies straight from the source.
     const bool replaced = got != c.source;
-    for (const scripted_host::HostCall& call : scripted_host::HostCalls()) {
-      if (call.kind == scripted_host::CallKind::Build) {
+    for (const host::HostCall& call : host::HostCalls()) {
+      if (call.kind == host::CallKind::Build) {
         EXPECT_EQ(call.address == source->buffer + 1, !replaced) << where;
       }
     }
-    scripted_host::ResetHost();
+    host::ResetHost();
   }
 }
 
@@ -202,7 +202,7 @@ TEST_F(ReplaceTest, RefusesAResultPastTheLongestHostStringBeforeAskingForIt) {
     EXPECT_EQ(vok_ReplaceAll(S(c.source), S(","), S(with)), nullptr);
     EXPECT_EQ(vok_StrError(), StrErrNoMemory);
     EXPECT_EQ(scripted_heap::RequestedSizes(), c.sizes) << c.source.size();
-    scripted_host::ResetHost();
+    host::ResetHost();
   }
   scripted_heap::Reset();
 }
@@ -210,16 +210,16 @@ TEST_F(ReplaceTest, RefusesAResultPastTheLongestHostStringBeforeAskingForIt) {
 // The result is built while all three strings are held.
 TEST_F(ReplaceTest, BuildsBeforeUnlockingInOrder) {
   HostString s = S("a,b"), o = S(","), w = S(";");
-  scripted_host::ClearHostCalls();
+  host::ClearHostCalls();
   vok_Replace(s, o, w);
-  std::vector<scripted_host::CallKind> kinds;
-  for (const auto& call : scripted_host::HostCalls())
+  std::vector<host::CallKind> kinds;
+  for (const auto& call : host::HostCalls())
     kinds.push_back(call.kind);
-  using K = scripted_host::CallKind;
+  using K = host::CallKind;
   EXPECT_EQ(kinds, (std::vector<K>{K::Lock, K::Lock, K::Lock, K::Build,
                                    K::Unlock, K::Unlock, K::Unlock}));
-  EXPECT_EQ(scripted_host::HostCalls()[4].string, s);
-  EXPECT_EQ(scripted_host::HostCalls()[6].string, w);
+  EXPECT_EQ(host::HostCalls()[4].string, s);
+  EXPECT_EQ(host::HostCalls()[6].string, w);
 }
 
 // ReplaceAll makes one replacement fewer than the count of fields, Replace
@@ -247,7 +247,7 @@ TEST_F(ReplaceTest, AgreesWithCountingAndTheModel) {
       for (Method method : {All, First}) {
         vok_StrCheckType(mode);
         const std::string got =
-            scripted_host::StringText(Call(method, S(source), S(old), S(with)));
+            host::StringText(Call(method, S(source), S(old), S(with)));
         ASSERT_EQ(vok_StrError(), 0);
         ASSERT_EQ(Show(got), Show(model::Replaced(source, old, with, mode,
                                                   method == First)))
@@ -257,7 +257,7 @@ TEST_F(ReplaceTest, AgreesWithCountingAndTheModel) {
                   source.size() + made * with.size() - made * old.size());
       }
     }
-    scripted_host::ResetHost();
+    host::ResetHost();
   }
 }
 
@@ -267,7 +267,7 @@ TEST_F(ReplaceTest, FirstOnlyEndsWithTheCall) {
   vok_Replace(nullptr, S(","), S(";"));  // a failing call too
   EXPECT_EQ(gStrState.firstOnly, 0);
   EXPECT_EQ(
-      scripted_host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
+      host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
       "a;b;c");
 }
 

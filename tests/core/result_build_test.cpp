@@ -43,12 +43,12 @@ TEST_F(ResultBuildTest, AFailedBuildIsReportedOnEveryPath) {
       {Op::Replace, T("a-b"), T("ab"), T("=="), 0, 3, 0},
       {Op::ReplaceAll, H("41 82 41"), H("41 82 61"), T(""), 0, 3, 0},
   };
-  for (scripted_host::BuildMode mode :
-       {scripted_host::BuildMode::Normal, scripted_host::BuildMode::ReturnNull,
-        scripted_host::BuildMode::WrongLength}) {
+  for (host::BuildMode mode :
+       {host::BuildMode::Normal, host::BuildMode::ReturnNull,
+        host::BuildMode::WrongLength}) {
     for (const auto& c : cases) {
-      scripted_host::SetBuildMode(mode);
-      scripted_host::ClearHostCalls();
+      host::SetBuildMode(mode);
+      host::ClearHostCalls();
       const HostString result = [&] {
         HostString s = S(c.source), p = S(c.sep), w = S(c.with);
         switch (c.op) {
@@ -66,27 +66,27 @@ TEST_F(ResultBuildTest, AFailedBuildIsReportedOnEveryPath) {
                                 std::to_string(static_cast<int>(mode));
       // One build, of the length asked for, and its handle returned.
       int builds = 0;
-      for (const scripted_host::HostCall& call : scripted_host::HostCalls()) {
-        if (call.kind != scripted_host::CallKind::Build) continue;
+      for (const host::HostCall& call : host::HostCalls()) {
+        if (call.kind != host::CallKind::Build) continue;
         ++builds;
         EXPECT_EQ(call.count, c.length) << where;
         EXPECT_EQ(call.string, result) << where;
       }
       EXPECT_EQ(builds, 1) << where;
       const bool sameLength =
-          mode == scripted_host::BuildMode::Normal ||
-          (mode == scripted_host::BuildMode::ReturnNull && c.length == 0);
+          mode == host::BuildMode::Normal ||
+          (mode == host::BuildMode::ReturnNull && c.length == 0);
       EXPECT_EQ(vok_StrError(), sameLength ? c.status : StrErrNoMemory)
           << where;
-      if (mode == scripted_host::BuildMode::ReturnNull) {
+      if (mode == host::BuildMode::ReturnNull) {
         EXPECT_EQ(result, nullptr) << where;
-      } else if (mode == scripted_host::BuildMode::WrongLength) {
+      } else if (mode == host::BuildMode::WrongLength) {
         ASSERT_NE(result, nullptr) << where;
         EXPECT_EQ(result->length, c.length + 1) << where;
       }
       EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << where;
     }
-    scripted_host::ResetHost();
+    host::ResetHost();
   }
 }
 

@@ -12,7 +12,7 @@
 #include "plugin/methods.h"
 #include "plugin/str_state.h"
 #include "tests/support/scripted_heap.h"
-#include "tests/support/scripted_host.h"
+#include "host/stand_in_host.h"
 #include "tests/support/show_bytes.h"
 
 // A text argument in a case table: null, or bytes, or a record that holds
@@ -43,19 +43,19 @@ class LibraryTest : public ::testing::Test {
     if (text.null) return nullptr;
     if (text.negativeLength < 0) {
       // The buffer holds bytes that must never be read as text.
-      HostString record = scripted_host::MakeString("xyz");
+      HostString record = host::MakeString("xyz");
       record->length = text.negativeLength;
       return record;
     }
     if (text.noBuffer) {
       // A length of 3 that must not be believed.
-      HostString record = scripted_host::MakeString("xyz");
+      HostString record = host::MakeString("xyz");
       record->buffer = nullptr;
       return record;
     }
-    return scripted_host::MakeString(text.bytes);
+    return host::MakeString(text.bytes);
   }
   static HostString S(std::string_view bytes) {
-    return scripted_host::MakeString(bytes);
+    return host::MakeString(bytes);
   }
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/hex_bytes.h"
+#include "host/hex_bytes.h"
 
 // The bytes written as "95 5C 5C"; a malformed table entry gives what
 // could be read of it.

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "plugin/methods.h"
-#include "tests/support/scripted_host.h"
-#include "tools/text_op.h"
+#include "host/stand_in_host.h"
+#include "host/text_op.h"
 
 namespace text_ops {
 
@@ -45,7 +45,7 @@ inline Outcome CallOp(Op op, HostString source, HostString separator,
   }
   if (op != Op::Count) {
     o.isNull = result == nullptr;
-    o.text = scripted_host::StringText(result);
+    o.text = host::StringText(result);
   }
   o.status = vok_StrError();
   return o;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "run_vokhost.h"
-#include "tools/hex_bytes.h"
+#include "host/hex_bytes.h"
 #include "tools/vokhost/argument_bytes.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/text_lines.h"

@@ -1,6 +1,6 @@
 // Turning vokhost's command-line arguments into method argument values:
 // decimal Integers, files and standard input (hexadecimal bytes are
-// tools/hex_bytes.h).
+// host/hex_bytes.h).
 #pragma once
 
 #include <cstdint>

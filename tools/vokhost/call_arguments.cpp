@@ -1,6 +1,6 @@
 #include "tools/vokhost/call_arguments.h"
 
-#include "tools/hex_bytes.h"
+#include "host/hex_bytes.h"
 #include "tools/vokhost/argument_bytes.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/terminal_encoding.h"

@@ -12,7 +12,7 @@
 #include "host/plugin_loader.h"
 #include "host/registered_method.h"
 #include "host/stand_in_host.h"
-#include "tools/hex_bytes.h"
+#include "host/hex_bytes.h"
 #include "tools/vokhost/argument_bytes.h"
 #include "tools/vokhost/call_arguments.h"
 #include "tools/vokhost/input_files.h"
