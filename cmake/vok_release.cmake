@@ -63,16 +63,23 @@ endfunction()
 
 # With VOK_SPLIT_DEBUG, the linked file keeps no debug information or
 # symbol table: they go to <shipped name>.debug beside it, which the file
-# names through a debug link, so that gdb finds it there.
+# names through a debug link (with the debug file's checksum), so that gdb
+# finds it there. The debug information names the build folder as `.`, and
+# objcopy writes no time into a PE header: two builds of the same sources
+# with the same flags, in any folders, give the same bytes.
+if(VOK_SPLIT_DEBUG)
+  add_compile_options(-fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
+endif()
 function(vok_split_debug target)
   if(NOT VOK_SPLIT_DEBUG)
     return()
   endif()
   vok_shipped_name(${target} shipped)
   set(debug $<TARGET_FILE_DIR:${target}>/${shipped}.debug)
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
-    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug}
+    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${debug}
             $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()

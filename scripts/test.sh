@@ -13,7 +13,7 @@ CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
 export CTEST_PARALLEL_LEVEL
 for workflow in native asan win32 win64; do
   echo "== $workflow"
-  cmake --workflow --preset "$workflow" | grep -v '^-- \|^$\|^Preset CMake\|^  [A-Z_]*='
+  cmake --workflow --preset "$workflow"
   # Which search kernels the processor let the kernel tests run.
   grep -h -m 1 '^search kernels exercised' \
     "build/$workflow/Testing/Temporary/LastTest.log" || true
