@@ -21,6 +21,6 @@ target_include_directories(vok_bench PRIVATE ${PROJECT_SOURCE_DIR})
 # The plug-in is loaded from the file built beside the suite; the kernel
 # benchmarks link the library's own code, where the kernel can be forced.
 target_link_libraries(vok_bench PRIVATE
-  vokhost_lib vokstr_core vokstr_c_heap benchmark::benchmark ICU::uc
+  vokhost_lib vokstr_library vokstr_c_heap benchmark::benchmark ICU::uc
   ICU::data)
 add_dependencies(vok_bench vokstr)

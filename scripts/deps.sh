@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what the build and the test suites need from Debian's packages
 # when run as root; otherwise prints the one line to run.
-# Usage: scripts/deps.sh [build|test|bench|fuzz|coverage]...   (default: build test)
+# Usage: scripts/deps.sh [build|test|bench|fuzz|coverage|package]...   (default: build test)
 set -eu
 
 groups="${*:-build test}"
@@ -13,6 +13,7 @@ for group in $groups; do
     bench) packages="$packages libbenchmark-dev libicu-dev gnuplot-nox python3 manpages-ja nkf time" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev llvm" ;;
     coverage) packages="$packages gcovr python3" ;;
+    package) packages="$packages zip unzip" ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -1,18 +1,20 @@
 #!/bin/sh
-# Builds and runs every suite: native, under AddressSanitizer with
-# UndefinedBehaviorSanitizer, the 32-bit Windows build under wine and the
-# 64-bit one under wine64.
+# Builds and runs every suite through the workflow presets: native, under
+# AddressSanitizer with UndefinedBehaviorSanitizer, the 32-bit Windows
+# build under wine and the 64-bit one under wine64. The native, win32 and
+# win64 builds are the shipped configuration (debug information moved to
+# .debug files), so the suites test the files that ship.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh build test
 
-jobs=$(nproc 2>/dev/null || echo 2)
-for preset in native asan win32 win64; do
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+# The workflows' test steps run this many tests at a time.
+CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
+export CTEST_PARALLEL_LEVEL
+for workflow in native asan win32 win64; do
+  echo "== $workflow"
+  cmake --workflow --preset "$workflow"
   # Which search kernels the processor let the kernel tests run.
   grep -h -m 1 '^search kernels exercised' \
-    "build/$preset/Testing/Temporary/LastTest.log" || true
+    "build/$workflow/Testing/Temporary/LastTest.log" || true
 done

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The DLL must be built for the expected machine, export exactly
-# REALPluginMain and import only system DLLs.
+# REALPluginMain and import KERNEL32.dll and msvcrt.dll and nothing else.
 # Usage: check_dll.sh DLL OBJDUMP FORMAT   (FORMAT: pei-i386 or pei-x86-64)
 set -eu
 dll="$1"
@@ -11,7 +11,8 @@ dump=$("$objdump" -p "$dll")
 exports=$(printf '%s\n' "$dump" |
   sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
   grep -E '^[[:space:]]+\[' | awk '{print $NF}')
-imports=$(printf '%s\n' "$dump" | awk '/DLL Name:/ {print $3}' | sort -u)
+imports=$(printf '%s\n' "$dump" | awk '/DLL Name:/ {print $3}' |
+  tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
 fail=0
 if [ "$format" != "$want_format" ]; then
   echo "file format $format, expected $want_format"; fail=1
@@ -19,13 +20,8 @@ fi
 if [ "$exports" != "REALPluginMain" ]; then
   echo "unexpected exports: $exports"; fail=1
 fi
-for dll_name in $imports; do
-  case "$(printf '%s' "$dll_name" | tr 'A-Z' 'a-z')" in
-    kernel32.dll|msvcrt.dll|user32.dll|advapi32.dll|ntdll.dll) ;;
-    api-ms-win-crt-*.dll|ucrtbase.dll) ;;
-    *) echo "imports a non-system DLL: $dll_name"; fail=1 ;;
-  esac
-done
-[ "$fail" -eq 0 ] &&
-  echo "$format; exports: $exports; imports: $(echo $imports)"
+if [ "$imports" != "kernel32.dll msvcrt.dll " ]; then
+  echo "imports $imports; expected exactly KERNEL32.dll and msvcrt.dll"; fail=1
+fi
+[ "$fail" -eq 0 ] && echo "$format; exports: $exports; imports: $imports"
 exit "$fail"

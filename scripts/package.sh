@@ -1,0 +1,87 @@
+#!/bin/sh
+# Builds the release presets and makes, under build/dist/:
+#   vokstr-VERSION-windows.zip        vokstr-x86.dll and vokstr-x64.dll,
+#                                     vokhost-x86.exe and vokhost-x64.exe,
+#                                     README.md, CHANGELOG.md, SHA256SUMS
+#   vokstr-VERSION-linux-x86_64.tar.gz  the `cmake --install` tree: bin/vokhost,
+#                                     lib/vokstr/ (vokstr.so, vokhost),
+#                                     share/doc/vokstr/, SHA256SUMS
+#   vokstr-VERSION-debug.tar.gz       the .debug files of all six
+#   SHA256SUMS                        of the archives
+# The win32 and win64 suites run first (under wine, through their workflow
+# presets) on the same configuration; tests/check_package.sh then unpacks
+# the archives, checks that each shipped file is byte for byte the one the
+# suites tested and loads each plug-in with the independent loader.
+#
+# Usage: scripts/package.sh [--tested]
+#   --tested  skip the suites: scripts/test.sh has just run them
+set -eu
+cd "$(dirname "$0")/.."
+
+suites=yes
+case "${1:-}" in
+  --tested) suites=no ;;
+  '') ;;
+  *) echo "usage: scripts/package.sh [--tested]" >&2; exit 2 ;;
+esac
+sh scripts/deps.sh build test package
+
+CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
+export CTEST_PARALLEL_LEVEL
+if [ "$suites" = yes ]; then
+  for workflow in native win32 win64; do
+    echo "== $workflow suites"
+    cmake --workflow --preset "$workflow"
+  done
+else
+  # The tested builds are still needed for the comparison and the loaders.
+  for preset in native win32 win64; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target vokstr vokhost independent_loader >/dev/null
+  done
+fi
+for workflow in release-linux release-win32 release-win64; do
+  echo "== $workflow"
+  cmake --workflow --preset "$workflow"
+done
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build/release-linux/CMakeCache.txt)
+dist=build/dist
+rm -rf "$dist"
+mkdir -p "$dist/stage"
+# Every file in the archives carries the time of the last commit.
+stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+sums() { # the SHA-256 of every file below the folder $1, by relative name
+  (cd "$1" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort |
+    xargs sha256sum >SHA256SUMS)
+}
+settle() { find "$1" -exec touch -h -d "@$stamp" {} +; }
+
+windows=vokstr-$version-windows
+for preset in release-win32 release-win64; do
+  cmake --install "build/$preset" --prefix "$dist/stage/$windows" --component runtime >/dev/null
+done
+sums "$dist/stage/$windows"
+settle "$dist/stage/$windows"
+(cd "$dist/stage" && find "$windows" | LC_ALL=C sort | zip -q -X -@ "../$windows.zip")
+
+linux=vokstr-$version-linux-x86_64
+cmake --install build/release-linux --prefix "$dist/stage/$linux" --component runtime >/dev/null
+sums "$dist/stage/$linux"
+settle "$dist/stage/$linux"
+tar -C "$dist/stage" --sort=name --owner=0 --group=0 --numeric-owner \
+  -czf "$dist/$linux.tar.gz" "$linux"
+
+debug=vokstr-$version-debug
+for preset in release-linux release-win32 release-win64; do
+  cmake --install "build/$preset" --prefix "$dist/stage/$debug/$preset" --component debug >/dev/null
+done
+settle "$dist/stage/$debug"
+tar -C "$dist/stage" --sort=name --owner=0 --group=0 --numeric-owner \
+  -czf "$dist/$debug.tar.gz" "$debug"
+
+rm -rf "$dist/stage"
+(cd "$dist" && sha256sum "$windows.zip" "$linux.tar.gz" "$debug.tar.gz" >SHA256SUMS)
+
+sh tests/check_package.sh "$dist/$windows.zip" "$dist/$linux.tar.gz" "$version"
+ls -l "$dist"

@@ -1,0 +1,77 @@
+#!/bin/sh
+# Unpacks the release archives and checks what a user gets: the listed
+# files and their SHA-256 sums; each DLL and the .so under 300,000 bytes,
+# without debug information, byte for byte the file that the suites of its
+# build tested; the DLLs' imports, exports, machine and version resources;
+# each plug-in loaded by the independent loader (the DLLs under wine), and
+# each vokhost calling its plug-in.
+# Usage: check_package.sh WINDOWS_ZIP LINUX_TARBALL VERSION   (from the top
+# of the source tree, after scripts/package.sh has built the tested builds)
+set -eu
+zip="$1"
+tarball="$2"
+version="$3"
+root=$(pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+bad() { echo "package: $*"; fail=1; }
+
+# The plug-in file FILE, shipped from the build BUILD: small, stripped and
+# the tested file itself.
+shipped() {
+  size=$(wc -c <"$1")
+  [ "$size" -lt 300000 ] || bad "$1 has $size bytes, 300,000 or more"
+  if "$2" -h "$1" | grep -q '\.debug_'; then bad "$1 carries debug information"; fi
+  cmp -s "$1" "$3" || bad "$1 is not the tested $3"
+}
+# Runs vokhost from the folder DIR (through RUN, a wine launcher or
+# nothing) and expects the answer 2: 95 5C is one kanji.
+fields() {
+  got=$(cd "$1" && shift && "$@" call vok_CountFields x:955C5C41 x:5C 2>/dev/null) || true
+  [ "$got" = 2 ] || bad "$* gave '$got' for CountFields, expected 2"
+}
+
+unzip -q "$zip" -d "$work/windows"
+dir="$work/windows/vokstr-$version-windows"
+listing=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "CHANGELOG.md README.md SHA256SUMS vokhost-x64.exe vokhost-x86.exe vokstr-x64.dll vokstr-x86.dll " ] ||
+  bad "the Windows archive holds $listing"
+(cd "$dir" && sha256sum --quiet -c SHA256SUMS) || bad "Windows SHA256SUMS"
+for arch in x86 x64; do
+  if [ "$arch" = x86 ]; then
+    build=win32 tools=i686-w64-mingw32 format=pei-i386 text="32-bit x86"
+  else
+    build=win64 tools=x86_64-w64-mingw32 format=pei-x86-64 text="64-bit x86-64"
+  fi
+  bin="$root/build/$build/bin"
+  dll="$dir/vokstr-$arch.dll"
+  host="$dir/vokhost-$arch.exe"
+  shipped "$dll" "$tools-objdump" "$bin/vokstr.dll"
+  cmp -s "$host" "$bin/vokhost.exe" || bad "$host is not the tested vokhost.exe"
+  sh tests/check_dll.sh "$dll" "$tools-objdump" "$format" || fail=1
+  for file in vokstr-$arch.dll vokhost-$arch.exe; do
+    sh tests/check_version.sh "$dir/$file" "$tools-windres" "$version" "$text" "$file" || fail=1
+  done
+  wine="$root/build/$build/wine-run.sh"
+  (cd "$dir" && "$wine" "$bin/independent_loader.exe" "./vokstr-$arch.dll") || bad "independent loader, $arch"
+  fields "$dir" "$wine" "./vokhost-$arch.exe" --plugin "./vokstr-$arch.dll"
+done
+
+mkdir "$work/linux"
+tar -C "$work/linux" -xzf "$tarball"
+dir="$work/linux/vokstr-$version-linux-x86_64"
+listing=$(cd "$dir" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "SHA256SUMS bin/vokhost lib/vokstr/vokhost lib/vokstr/vokstr.so share/doc/vokstr/CHANGELOG.md share/doc/vokstr/README.md " ] ||
+  bad "the Linux archive holds $listing"
+(cd "$dir" && sha256sum --quiet -c SHA256SUMS) || bad "Linux SHA256SUMS"
+bin="$root/build/native/bin"
+shipped "$dir/lib/vokstr/vokstr.so" objdump "$bin/vokstr.so"
+cmp -s "$dir/lib/vokstr/vokhost" "$bin/vokhost" || bad "vokhost is not the tested one"
+sh tests/check_so.sh "$dir/lib/vokstr/vokstr.so" || fail=1
+(cd "$dir/lib/vokstr" && "$bin/independent_loader" ./vokstr.so) || bad "independent loader, Linux"
+# Through the link in bin/: vokhost finds the plug-in beside its real file.
+fields "$dir" ./bin/vokhost
+
+[ "$fail" -eq 0 ] && echo "package: both archives hold the tested files, and each plug-in loads"
+exit "$fail"
