@@ -171,8 +171,8 @@ __FAULTS__
 >>> *carry = carryOut;
 
 # backward parity recovery ignores a lone lead byte that ends a block
-<<< lead &= ~(Mask{1} << (s->leadBreak - b));
->>> lead &= ~(Mask{0} << (s->leadBreak - b));
+<<< s->leadBreak - b < kBlock)
+>>> s->leadBreak - b < kBlock - 1)
 
 # separators of four bytes or more taken as unable to overlap themselves
 <<< if (L > kBorderTestLimit) return true;
@@ -194,9 +194,9 @@ __FAULTS__
 <<< n - b >= kBlock + 128
 >>> n - b >= kBlock + 32
 
-# the carry into a block is not applied to its first run
+# the carry into a block turns only its first byte, not its first run
 <<< return evenCarry ^ (firstRun & (0 - in));
->>> return evenCarry;
+>>> return evenCarry ^ (firstRun & (0 - in) & Mask{1});
 
 # low bits of a whole block taken as none
 <<< return k >= kBlock ? kAllStarts : (Mask{1} << k) - 1;
@@ -290,9 +290,9 @@ __FAULTS__
 <<< const uint32_t start = wanted >= 2 ? beforeLast + L : 0;
 >>> const uint32_t start = wanted >= 2 ? beforeLast + 1 : 0;
 
-# a lower-case letter trail no longer makes the separator verified
-<<< if (P[i] >= 0x61 && P[i] <= 0x7A) hasLowerTrail = true;
->>> if (P[i] >= 0x62 && P[i] <= 0x7A) hasLowerTrail = true;
+# a separator with a letter first and a letter trail no longer verified
+<<< kind <= SepFoldLead && hasLetterTrail
+>>> kind < SepFoldLead && hasLetterTrail
 
 # the lone-lead test stops one character early
 <<< while (i + 1 < L) i += CharLen(P, L, i);

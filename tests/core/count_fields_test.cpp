@@ -46,10 +46,16 @@ TEST_F(CountFieldsTest, CaseTable) {
       {0, T("abc"), T("abc"), 2, 0},
       {0, T("a---b"), T("--"), 2, 0},
       {0, T("aaaa"), T("aa"), 3, 0},
+      {0, T("ababab"), T("abab"), 2, 0},  // four bytes, overlapping
+      // 150 pairs 81 81 after the 61, the run crossing whole blocks of
+      // lead bytes.
+      {0, T("a" + std::string(300, '\x81')), H("81 81"), 151, 0},
       {0, T("1AB2ab3"), T("ab"), 3, 0},
       {2, T("1AB2ab3"), T("ab"), 2, 0},
       {1, T("1AB2ab3"), T("ab"), 2, 0},
       {0, T("x,ab,AB"), T(",ab"), 3, 0},
+      // Only letters fold: @ and ` differ in bit 5 too.
+      {0, T("xa`b,A@B"), T("a@b"), 2, 0},
       {1, T("x,ab,AB"), T(",ab"), 2, 0},
       {0, H("61 5C 62 95 5C 63"), H("5C"), 2, 0},
       {0, H("61 5C 62 95 5C 63 5C 64"), H("5C"), 3, 0},
@@ -122,8 +128,8 @@ class CommaMapping {
       base = mmap(nullptr, kSize, PROT_NONE,
                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
       if (base == MAP_FAILED)
-        *why = std::string("no 2 GiB of address space: ") +
-               std::strerror(errno);
+        *why =
+            std::string("no 2 GiB of address space: ") + std::strerror(errno);
     }
     if (base != MAP_FAILED) {
       base_ = static_cast<unsigned char*>(base);
