@@ -274,6 +274,18 @@ TEST_F(ReplaceTest, AgreesWithCountingAndTheModel) {
   }
 }
 
+// The replacements read their strings only once they hold them: a host
+// may move a string's text when it locks it.
+TEST_F(ReplaceTest, ReadsItsStringsAfterLockingThem) {
+  scripted_host::SetLockMovesText(true);
+  EXPECT_EQ(
+      scripted_host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
+      "a;b;c");
+  EXPECT_EQ(scripted_host::StringText(vok_Replace(S("a,b,c"), S(","), S(";"))),
+            "a;b,c");
+  scripted_host::SetLockMovesText(false);
+}
+
 TEST_F(ReplaceTest, FirstOnlyEndsWithTheCall) {
   vok_Replace(S("a,b,c"), S(","), S(";"));
   EXPECT_EQ(gStrState.firstOnly, 0);

@@ -18,6 +18,11 @@ std::vector<HostCall> gCalls;
 std::vector<std::unique_ptr<Owned>> gStrings;
 std::map<HostString, int> gLocks;
 BuildMode gBuildMode = BuildMode::Normal;
+bool gLockMoves = false;
+std::vector<std::unique_ptr<unsigned char[]>> gOldBlocks;  // moved from
+int gBuildsMade = 0;
+int gFailingBuild = 0;  // the number of the build that fails; 0 for none
+BuildMode gFailingMode = BuildMode::Normal;
 
 HostString NewString(const unsigned char* bytes, size_t count) {
   auto owned = std::make_unique<Owned>();
@@ -35,6 +40,17 @@ extern "C" {
 static VOK_CDECL void LockEntry(HostString string) {
   gCalls.push_back(HostCall{CallKind::Lock, string, {}, 0, nullptr});
   ++gLocks[string];
+  if (!gLockMoves) return;
+  for (const auto& owned : gStrings) {
+    if (&owned->record != string) continue;
+    const size_t size = 1 + static_cast<size_t>(string->length);
+    auto moved = std::make_unique<unsigned char[]>(size);
+    std::memcpy(moved.get(), owned->block.get(), size);
+    std::memset(owned->block.get(), 0xEE, size);
+    gOldBlocks.push_back(std::move(owned->block));
+    owned->block = std::move(moved);
+    owned->record.buffer = owned->block.get();
+  }
 }
 
 static VOK_CDECL void UnlockEntry(HostString string) {
@@ -47,9 +63,11 @@ static VOK_CDECL HostString BuildEntry(const unsigned char* bytes,
   HostCall call{CallKind::Build, nullptr, {}, count, bytes};
   const size_t size = count > 0 ? static_cast<size_t>(count) : 0;
   if (size > 0) call.bytes.assign(reinterpret_cast<const char*>(bytes), size);
-  if (gBuildMode == BuildMode::Normal) {
+  const BuildMode mode =
+      ++gBuildsMade == gFailingBuild ? gFailingMode : gBuildMode;
+  if (mode == BuildMode::Normal) {
     call.string = NewString(bytes, size);
-  } else if (gBuildMode == BuildMode::WrongLength) {
+  } else if (mode == BuildMode::WrongLength) {
     const std::string longer = call.bytes + '?';
     call.string = NewString(
         reinterpret_cast<const unsigned char*>(longer.data()), longer.size());
@@ -75,6 +93,10 @@ void ResetHost() {
   gStrings.clear();
   gLocks.clear();
   gBuildMode = BuildMode::Normal;
+  gBuildsMade = 0;
+  gFailingBuild = 0;
+  gLockMoves = false;
+  gOldBlocks.clear();
 }
 
 EntryResolver HostResolver() { return &Resolve; }
@@ -102,5 +124,14 @@ bool AllLocksMatched() {
 }
 
 void SetBuildMode(BuildMode mode) { gBuildMode = mode; }
+
+void SetLockMovesText(bool moves) { gLockMoves = moves; }
+
+void FailBuildNumber(int k, BuildMode mode) {
+  gFailingBuild = k > 0 ? gBuildsMade + k : 0;
+  gFailingMode = mode;
+}
+
+int BuildsMade() { return gBuildsMade; }
 
 }  // namespace scripted_host

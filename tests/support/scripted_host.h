@@ -42,4 +42,14 @@ bool AllLocksMatched();                     // every handle, null included
 enum class BuildMode { Normal, ReturnNull, WrongLength };
 void SetBuildMode(BuildMode mode);
 
+// With `moves`, each lock gives the string's text a new buffer and fills
+// the old one, which stays allocated, with 0xEE bytes: a method that read
+// a string before locking it then works on those.
+void SetLockMovesText(bool moves);
+
+// Makes the k-th build from now on (1 for the next) do what `mode` says,
+// and only that one; 0 fails none. The number of builds since ResetHost.
+void FailBuildNumber(int k, BuildMode mode);
+int BuildsMade();
+
 }  // namespace scripted_host
