@@ -190,9 +190,9 @@ add(b"\\" * 50, h("=\\\\"), h("=/"), field=7)
 # lead runs before a backslash; a long separator ending in a lone lead byte
 # at a block's end.
 add(b"", h("81 81"), h("=="), field=100, pieces=[(1, b"a"), (300, h("81"))])
-add(b"", h("=,"), h("=="), field=1025,
+add(b"", h("=,"), h("==="), field=1025,
     pieces=[(1, b"x"), (1025, b"a,")])
-add(b"", h("=,"), h("=="), field=1400, pieces=[(1, b"x"), (1500, b"a,")])
+add(b"", h("=,"), h("==="), field=1400, pieces=[(1, b"x"), (1500, b"a,")])
 add(b"", h("=,"), h("=XY"), field=3, pieces=[(200, b"a,")])
 add(b"", h("=,"), h("=X"), field=3, pieces=[(700, b","), (30, b"ab")])
 add(b"", h("5C"), h("=/"), field=2,
