@@ -297,3 +297,53 @@ __FAULTS__
 # the lone-lead test stops one character early
 <<< while (i + 1 < L) i += CharLen(P, L, i);
 >>> while (i + 2 < L) i += CharLen(P, L, i);
+
+# lead runs that start on an even byte taken as odd ones
+<<< const Mask oddRunStarts = lead & ~kEven & ~follows;
+>>> const Mask oddRunStarts = lead & kEven & ~follows;
+
+# whole vectors written up to the output's end, without the room they need
+<<< limit - written >= gap + kBlock + 128 + c * d
+>>> limit - written >= gap + kBlock + c * d
+
+# the last byte of a block after an occurrence is not copied with it
+<<< if (from < b + kBlock) {
+>>> if (from + 1 < b + kBlock) {
+=== the byte stays uncopied only until the next copy, which starts at the first byte not copied: the next block's gap, an occurrence's run or the text's rest
+
+# the replacement's output block is never released
+<<< ReleaseReplaced(&replaced);
+>>> (void)replaced;
+
+# a field past the one after the last occurrence taken as the last field
+<<< if (found + 1 == wanted) {
+>>> if (found + 1 <= wanted) {
+
+# an empty separator counts no field
+<<< if (separator.length == 0) return {1, StrErrNoSeparator};
+>>> if (separator.length == 0) return {0, StrErrNoSeparator};
+
+# an empty old string gives the null string instead of the source
+<<< if (oldString.length == 0) return Source(source, StrErrNoOldString);
+>>> if (oldString.length == 0) return Nothing(StrErrNoOldString);
+
+# a built string of another length taken as success
+<<< if (HostStringLength(result) != count)
+>>> if (result == nullptr && count != 0)
+
+# a record of length -1 read as holding text
+<<< string->length < 0
+>>> string->length < -1
+
+# a separator as long as the text never searched
+<<< .done = L > n,
+>>> .done = L >= n,
+
+# the quiet-block skip tests a pair of blocks that reaches past the text
+<<< for (; b + kBlock <= wholeEnd; b += 2 * kBlock)
+>>> for (; b <= wholeEnd; b += 2 * kBlock)
+
+# the status not cleared when a text call starts
+<<< void BeginTextCall() { gStrState.status = StrNoError; }
+>>> void BeginTextCall() {}
+=== every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
