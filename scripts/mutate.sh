@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 work=build/mutate
 list="$work/faults.txt"
 mkdir -p "$work"
-sed -n '/^__FAULTS__$/,$p' "$0" | sed 1d >"$list"
+sed -n "/^: <<'__FAULTS__'\$/,/^__FAULTS__\$/p" "$0" | sed '1d;$d' >"$list"
 
 if [ "${1:-}" = "--list" ]; then
   sed -n 's/^# //p' "$list"
@@ -160,12 +160,12 @@ if [ -n "$broken" ]; then
   echo "faults to mend in this list:$broken"
   status=1
 fi
-[ "$status" -eq 0 ] && echo "mutate.sh: every fault caught"
+[ "$status" -eq 0 ] && echo "mutate.sh: every fault caught or explained"
 exit "$status"
 
 # The faults. Snippets are short and specific, so that they survive code
 # moving between files; each must stay unique under sjis/, ops/ and plugin/.
-__FAULTS__
+: <<'__FAULTS__'
 # lead-run parity through a block of lead bytes only is dropped
 <<< *carry = carryOut ^ (in & Mask{other == 0});
 >>> *carry = carryOut;
@@ -347,3 +347,4 @@ __FAULTS__
 <<< void BeginTextCall() { gStrState.status = StrNoError; }
 >>> void BeginTextCall() {}
 === every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
+__FAULTS__
