@@ -1,7 +1,8 @@
 // Differential fuzz target: the six methods, called through a scripted
 // host as the host calls them, against the naive model of
 // tests/oracle/, with the relations between the operations,
-// the mode rule after every call, matched locks and released blocks.
+// the mode rule after every call, matched locks and released blocks, and
+// a chain of calls in which the host fails one build.
 // Every input runs once under each search kernel the processor offers
 // (scalar, SSE2, AVX2), and every call must give the same result under all
 // of them; each kernel is also run through the kernel runner, against the
@@ -29,19 +30,46 @@ void CheckOutcome(Op op, const Outcome& got, const Outcome& want, int16_t mode,
                               Describe(want, op));
 }
 
+// The build that the host fails (its number since the host was reset),
+// 0 for none.
+int gFailingBuild = 0;
+
+// What a call gives when the host fails its build: a null string, or one
+// a byte longer; -108 unless the null string stands for an empty result.
+Outcome WithFailedBuild(Outcome o, bool longer) {
+  if (longer) {
+    o.text += '?';
+    o.status = StrErrNoMemory;
+  } else {
+    if (!o.text.empty()) o.status = StrErrNoMemory;
+    o.isNull = true;
+    o.text.clear();
+  }
+  return o;
+}
+
 // Calls `op` under the mode `mode` (already stored), checks it against the
 // model and the after-call rules, and returns what it gave.
 Outcome Run(Op op, const Input& in, const Handles& h, int16_t mode,
             int32_t fieldNumber) {
+  const int buildsBefore = host::BuildsMade();
   const Outcome got = Call(op, h, fieldNumber);
   if (gRecord != nullptr) gRecord->push_back(got);
   CheckAfterCall(op, mode);
   // Reading the status changes nothing.
   FUZZ_CHECK(vok_StrError() == got.status, OpName(op));
   FUZZ_CHECK(gStrState.checkType == ModeAfter(mode), OpName(op));
-  CheckOutcome(op, got, Expected(op, in, mode, fieldNumber), mode, fieldNumber);
+  Outcome want = Expected(op, in, mode, fieldNumber);
+  if (buildsBefore < gFailingBuild &&
+      gFailingBuild <= host::BuildsMade())
+    want = WithFailedBuild(want, in.failLonger);
+  CheckOutcome(op, got, want, mode, fieldNumber);
   return got;
 }
+
+// Fields asked for one by one: all of them while there are few, else the
+// first and last ones and a spread between.
+constexpr int32_t kAllFieldsUpTo = 300;
 
 // Pass A: the mode set before every call, so that all calls share it; the
 // model for each call and the relations between the operations, from the
@@ -64,6 +92,17 @@ void EveryCallUnderOneMode(const Input& in, const Handles& h) {
                  static_cast<size_t>(count.count) <= in.source.size() + 1,
              std::to_string(count.count));
 
+  // A spread of fields, each against the model, and the empty string past
+  // the last one.
+  if (count.count > kAllFieldsUpTo) {
+    const int32_t step = count.count / 64;
+    for (int32_t i = 1; i <= count.count + 1;
+         i += i < 32 || i > count.count - 32 ? 1 : step) {
+      set();
+      FUZZ_CHECK(Run(Op::Nth, in, h, mode, i).status == 0, std::to_string(i));
+    }
+    return;
+  }
   // Fields 1 to the count, then the empty string past the last one.
   std::vector<std::string> fields;
   size_t fieldBytes = 0;
@@ -131,19 +170,43 @@ void ChainUnderOneSetting(const Input& in, const Handles& h) {
   }
 }
 
+// Pass C: the chain again, with the host failing its k-th build: the call
+// that made it reports the failure, and the calls after it are untouched.
+void ChainWithAFailedBuild(const Input& in, const Handles& h) {
+  if (in.failBuild == 0) return;
+  gFailingBuild = host::BuildsMade() + in.failBuild;
+  host::FailBuildNumber(
+      in.failBuild, in.failLonger ? host::BuildMode::WrongLength
+                                  : host::BuildMode::ReturnNull);
+  ChainUnderOneSetting(in, h);
+  gFailingBuild = 0;
+  host::FailBuildNumber(0, host::BuildMode::Normal);
+}
+
+// Sources up to this long go through the kernel runner at several offsets
+// and under modes 0 and 1 too; longer ones once.
+constexpr size_t kRunnerEverywhereUpTo = 1024;
+
 // Every kernel through the kernel runner: the count, the k-th occurrence
 // and batches against the model, with the source at several offsets in a
-// block that ends with it, under the stored mode and under mode 0 and 1.
+// block that ends with it, under the stored mode and under mode 0 and 1;
+// then with every string against guard pages, under the stored mode.
 void KernelsAgreeDirectly(const Input& in) {
   if (in.separator.empty()) return;
+  const bool everywhere = in.source.size() <= kRunnerEverywhereUpTo;
   for (int16_t mode : {StoredMode(in.mode), int16_t{0}, int16_t{1}}) {
     for (size_t offset : {size_t{0}, size_t{1}, size_t{33}}) {
       const std::string fault =
           kernel_runner::Check(in.source, in.separator, mode, offset);
       FUZZ_CHECK(fault.empty(), "mode " + std::to_string(mode) + " offset " +
                                     std::to_string(offset) + ": " + fault);
+      if (!everywhere) break;
     }
+    if (!everywhere) break;
   }
+  const std::string fault = kernel_runner::CheckAtGuards(
+      in.source, in.separator, StoredMode(in.mode), -1, in.with);
+  FUZZ_CHECK(fault.empty(), fault);
   scripted_heap::Reset();
 }
 
@@ -169,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gRecord = &into;
     EveryCallUnderOneMode(in, h);
     ChainUnderOneSetting(in, h);
+    ChainWithAFailedBuild(in, h);
     gRecord = nullptr;
     if (&into == &record) {
       FUZZ_CHECK(record.size() == reference.size(),

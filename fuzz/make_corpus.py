@@ -3,6 +3,8 @@
 
 Each seed is one input in the layout of fuzz_input.h:
   [mode byte][field byte][separator length][new length] separator new source
+or, with bit 7 of the separator length set, with the extension byte after
+the header (a failing build of the chain, a source written in pieces).
 The committed files are the output of this script; rerun it after editing
 the list (it rewrites the seed_* files and leaves crash reproducers alone).
 """
@@ -22,12 +24,40 @@ def h(text):
 
 
 def seed(source, sep, new=b"", mode=0, field=1, chain=False,
-         null_source=False, null_sep=False, null_new=False, records=False):
+         null_source=False, null_sep=False, null_new=False, records=False,
+         fail_build=0, fail_longer=False, pieces=None):
+    """pieces: the source as a list of (times, bytes), in place of source."""
     m = mode | (8 if chain else 0) | (16 if null_source else 0) \
         | (32 if null_sep else 0) | (64 if null_new else 0) \
         | (128 if records else 0)
-    assert len(sep) < 256 and len(new) < 256
-    return bytes([m, field & 0xFF, len(sep), len(new)]) + sep + new + source
+    assert len(sep) < 128 and len(new) < 256
+    ext = fail_build | (8 if fail_longer else 0) | (16 if pieces else 0)
+    if pieces:
+        source = b"".join(encode_pieces(times, unit) for times, unit in pieces)
+    if ext == 0:
+        return bytes([m, field & 0xFF, len(sep), len(new)]) + sep + new \
+            + source
+    return bytes([m, field & 0xFF, 0x80 | len(sep), len(new), ext]) + sep \
+        + new + source
+
+
+def repeats(r):
+    """How often fuzz_input.h writes a piece with repeat byte r."""
+    return r + 1 if r < 32 else (r - 30) * 32
+
+
+def encode_pieces(times, unit):
+    """[r][l][unit] records that write `unit` exactly `times` times."""
+    assert 0 < len(unit) < 256
+    out = b""
+    while times > 0:
+        if times >= 64:
+            r = min(times // 32, 225) + 30
+        else:
+            r = min(times, 32) - 1
+        out += bytes([r, len(unit)]) + unit
+        times -= repeats(r)
+    return out
 
 
 SEEDS = []
@@ -152,6 +182,33 @@ add(h("81") * 70 + h("40 40"), h("40"), h("=/"), field=2)
 add(b"a" * 60 + b"b" + b"A" * 30, b"a" * 20 + b"B", h("=!"), field=2)
 add((h("41 82 61") + b"-") * 20, h("41 82 61"), h("=+"), field=5)
 add(b"\\" * 50, h("=\\\\"), h("=/"), field=7)
+
+# Pieces: texts past the engine's thresholds from short inputs. A lead run
+# across whole blocks before 81 81 pairs; 1,025 and 1,500 occurrences, past
+# the 1,024 kept while counting, the 1,024th not at a block's end; dense
+# one-byte hits through the expansion table with two different bytes; long
+# lead runs before a backslash; a long separator ending in a lone lead byte
+# at a block's end.
+add(b"", h("81 81"), h("=="), field=100, pieces=[(1, b"a"), (300, h("81"))])
+add(b"", h("=,"), h("==="), field=1025,
+    pieces=[(1, b"x"), (1025, b"a,")])
+add(b"", h("=,"), h("==="), field=1400, pieces=[(1, b"x"), (1500, b"a,")])
+add(b"", h("=,"), h("=XY"), field=3, pieces=[(200, b"a,")])
+add(b"", h("=,"), h("=X"), field=3, pieces=[(700, b","), (30, b"ab")])
+add(b"", h("5C"), h("=/"), field=2,
+    pieces=[(1, b"a"), (6001, h("81")), (1, h("5C 5C"))])
+add(b"", h("5C"), h("=/"), field=2,
+    pieces=[(1, b"a"), (6000, h("81")), (1, h("5C 5C"))])
+lone = h("5C") + b"q" * 63 + h("81")
+add(b"", lone, h("=/"), field=2, pieces=[(63, b"."), (2, lone), (1, b"..")])
+add(b"", h("=abab"), h("=-"), field=2, pieces=[(600, b"ab")])
+add(b"", h("=,"), b"@" * 70, field=2, pieces=[(300, b"xy,")])
+# The chain with its k-th build failing: a null string, or a longer one.
+for k in range(1, 6):
+    add(h("=a,b,c"), h("=,"), h("=;"), field=2, fail_build=k)
+    add(h("=a,b,c"), h("=,"), h("=;"), field=2, fail_build=k,
+        fail_longer=True, chain=True)
+add(b"", h("=,"), h("=;"), field=5, fail_build=3, pieces=[(2000, b"a,")])
 
 
 def main():

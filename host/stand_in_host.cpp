@@ -40,6 +40,13 @@ struct HostState {
   std::set<std::string, std::less<>> hidden;
   std::map<std::string, int, std::less<>> resolveCounts;
   BuildMode buildMode = BuildMode::Normal;
+  int buildsMade = 0;
+  int failingBuild = 0;  // the number of the build that fails; 0 for none
+  BuildMode failingMode = BuildMode::Normal;
+  // Texts given a new buffer by a lock, and the old buffers they left,
+  // kept until ResetHost.
+  bool lockMovesText = false;
+  std::vector<std::unique_ptr<unsigned char[]>> movedTexts;
 };
 
 // The resolver and the entries take no context, so the stand-in keeps one
@@ -117,6 +124,18 @@ static VOK_CDECL void StandInRegisterMethod(MethodDefinition* definition) {
   if (gRecordCalls) Record(std::move(call));
 }
 
+// The text of a string the host owns moves to a new buffer of exactly its
+// size; the old one stays allocated, filled with 0xEE.
+void MoveText(HostState& state, HostString string) {
+  if (OwnedIndex(state, string) == static_cast<size_t>(-1)) return;
+  const size_t size = 1 + static_cast<size_t>(string->length);
+  auto moved = std::make_unique<unsigned char[]>(size);
+  std::memcpy(moved.get(), string->buffer, size);
+  std::memset(string->buffer, 0xEE, size);
+  string->buffer = moved.get();
+  state.movedTexts.push_back(std::move(moved));
+}
+
 static VOK_CDECL void StandInLockString(HostString string) {
   if (gRecordCalls) {
     HostCall call = NewCall(CallKind::Lock);
@@ -124,6 +143,7 @@ static VOK_CDECL void StandInLockString(HostString string) {
     Record(std::move(call));
   }
   ++LockCountOf(string);
+  if (State().lockMovesText) MoveText(State(), string);
 }
 
 static VOK_CDECL void StandInUnlockString(HostString string) {
@@ -142,8 +162,11 @@ static VOK_CDECL HostString StandInBuildString(const unsigned char* bytes,
   const bool valid = count >= 0 && (bytes != nullptr || count == 0);
   const size_t size = valid ? static_cast<size_t>(count) : 0;
   HostString result = nullptr;
+  const BuildMode mode = ++state.buildsMade == state.failingBuild
+                             ? state.failingMode
+                             : state.buildMode;
   if (valid) {
-    switch (state.buildMode) {
+    switch (mode) {
       case BuildMode::Normal:
         result = NewString(bytes, size);
         break;
@@ -204,6 +227,10 @@ void ResetHost() {
   state.hidden.clear();
   state.resolveCounts.clear();
   state.buildMode = BuildMode::Normal;
+  state.buildsMade = 0;
+  state.failingBuild = 0;
+  state.lockMovesText = false;
+  state.movedTexts.clear();
 }
 
 EntryResolver HostResolver() { return &StandInResolve; }
@@ -282,5 +309,15 @@ bool AllLocksMatched() {
 int LiveStringCount() { return static_cast<int>(State().strings.size()); }
 
 void SetBuildMode(BuildMode mode) { State().buildMode = mode; }
+
+void FailBuildNumber(int k, BuildMode mode) {
+  HostState& state = State();
+  state.failingBuild = k > 0 ? state.buildsMade + k : 0;
+  state.failingMode = mode;
+}
+
+int BuildsMade() { return State().buildsMade; }
+
+void SetLockMovesText(bool moves) { State().lockMovesText = moves; }
 
 }  // namespace host

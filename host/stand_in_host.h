@@ -65,6 +65,16 @@ int LiveStringCount();
 enum class BuildMode { Normal, ReturnNull, WrongLength };
 void SetBuildMode(BuildMode mode);
 
+// Makes the k-th build from now on (1 for the next) do what `mode` says,
+// and only that one; 0 fails none. The number of builds since ResetHost.
+void FailBuildNumber(int k, BuildMode mode);
+int BuildsMade();
+
+// With `moves`, each lock gives the text of a string the host owns a new
+// buffer and fills the old one, which stays allocated, with 0xEE bytes: a
+// method that read a string before locking it then works on those.
+void SetLockMovesText(bool moves);
+
 // Whether REALBuildString copies the bytes it is given into its call
 // record (the default). vokhost turns it off, so that a build costs one
 // copy, as in a real host. Survives ResetHost.

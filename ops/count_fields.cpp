@@ -11,5 +11,9 @@ FieldCount CountFields(TextSpan source, TextSpan separator, int16_t checkType) {
     return {0, StrErrNoMemory};
   const uint64_t found = CountOccurrences(&scan);
   StopSeparatorScan(&scan);
+  // The host's count is signed 32-bit: a source of 2147483647 one-byte
+  // separators has one field more than it holds. The largest count is
+  // returned with the status of results past the host's limits.
+  if (found >= kMaxFieldCount) return {kMaxFieldCount, StrErrNoMemory};
   return {1 + static_cast<uint32_t>(found), StrNoError};
 }

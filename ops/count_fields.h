@@ -5,8 +5,13 @@
 
 #include "ops/text_span.h"
 
+// The largest count the host's signed 32-bit result holds.
+constexpr uint32_t kMaxFieldCount = 2147483647u;
+
 struct FieldCount {
-  uint32_t count;  // 0 for an empty source, 1 for an empty separator
+  // 0 for an empty source, 1 for an empty separator; at most
+  // kMaxFieldCount
+  uint32_t count;
   int16_t status;
 };
 

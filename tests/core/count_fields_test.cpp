@@ -1,7 +1,15 @@
 // vok_CountFields, called as the host calls it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "tests/support/fixture.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -38,10 +46,16 @@ TEST_F(CountFieldsTest, CaseTable) {
       {0, T("abc"), T("abc"), 2, 0},
       {0, T("a---b"), T("--"), 2, 0},
       {0, T("aaaa"), T("aa"), 3, 0},
+      {0, T("ababab"), T("abab"), 2, 0},  // four bytes, overlapping
+      // 150 pairs 81 81 after the 61, the run crossing whole blocks of
+      // lead bytes.
+      {0, T("a" + std::string(300, '\x81')), H("81 81"), 151, 0},
       {0, T("1AB2ab3"), T("ab"), 3, 0},
       {2, T("1AB2ab3"), T("ab"), 2, 0},
       {1, T("1AB2ab3"), T("ab"), 2, 0},
       {0, T("x,ab,AB"), T(",ab"), 3, 0},
+      // Only letters fold: @ and ` differ in bit 5 too.
+      {0, T("xa`b,A@B"), T("a@b"), 2, 0},
       {1, T("x,ab,AB"), T(",ab"), 2, 0},
       {0, H("61 5C 62 95 5C 63"), H("5C"), 2, 0},
       {0, H("61 5C 62 95 5C 63 5C 64"), H("5C"), 3, 0},
@@ -90,6 +104,74 @@ TEST_F(CountFieldsTest, LocksBothStringsInOrderOnEveryPath) {
     EXPECT_EQ(calls[2].string, source);
     EXPECT_EQ(calls[3].string, sep);
   }
+}
+
+#if defined(__linux__)
+// 2^31 bytes of commas in 1 MiB of memory: one 1 MiB file of commas mapped
+// again and again at consecutive addresses. Empty when the system refuses,
+// with the reason in *why.
+class CommaMapping {
+ public:
+  static constexpr size_t kChunk = size_t{1} << 20;
+  static constexpr size_t kSize = size_t{1} << 31;
+  explicit CommaMapping(std::string* why) {
+    const int fd = memfd_create("commas", 0);
+    if (fd < 0) {
+      *why = std::string("memfd_create: ") + std::strerror(errno);
+      return;
+    }
+    const std::string commas(kChunk, ',');
+    void* base = MAP_FAILED;
+    if (write(fd, commas.data(), kChunk) != static_cast<ssize_t>(kChunk)) {
+      *why = std::string("writing the commas: ") + std::strerror(errno);
+    } else {
+      base = mmap(nullptr, kSize, PROT_NONE,
+                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (base == MAP_FAILED)
+        *why =
+            std::string("no 2 GiB of address space: ") + std::strerror(errno);
+    }
+    if (base != MAP_FAILED) {
+      base_ = static_cast<unsigned char*>(base);
+      for (size_t at = 0; at < kSize && why->empty(); at += kChunk)
+        if (mmap(base_ + at, kChunk, PROT_READ, MAP_SHARED | MAP_FIXED, fd,
+                 0) == MAP_FAILED)
+          *why = std::string("mapping the commas: ") + std::strerror(errno);
+    }
+    close(fd);
+  }
+  ~CommaMapping() {
+    if (base_ != nullptr) munmap(base_, kSize);
+  }
+  CommaMapping(const CommaMapping&) = delete;
+  CommaMapping& operator=(const CommaMapping&) = delete;
+  unsigned char* base() const { return base_; }
+
+ private:
+  unsigned char* base_ = nullptr;
+};
+#endif
+
+// 2147483647 one-byte separators make 2^31 fields, one more than the
+// host's count holds: the largest count, and the status of results past
+// the host's limits, never a wrapped count with success.
+TEST_F(CountFieldsTest, MoreFieldsThanTheHostCountsGiveTheLargestAndMinus108) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "needs a 2 GiB source mapped from 1 MiB of memory, which "
+                  "this test does only on Linux (not under wine)";
+#else
+  std::string why;
+  const CommaMapping commas(&why);
+  if (!why.empty()) GTEST_SKIP() << why;
+  // The host's first byte, then 2147483647 commas to the mapping's end.
+  HostStringRecord source{0, commas.base(), 0, INT32_MAX};
+  HostStringRecord shorter{0, commas.base(), 0, INT32_MAX - 1};
+  const HostString comma = S(",");
+  EXPECT_EQ(vok_CountFields(&shorter, comma), INT32_MAX);
+  EXPECT_EQ(vok_StrError(), 0);
+  EXPECT_EQ(vok_CountFields(&source, comma), INT32_MAX);
+  EXPECT_EQ(vok_StrError(), StrErrNoMemory);
+#endif
 }
 
 }  // namespace

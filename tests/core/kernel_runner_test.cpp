@@ -4,8 +4,9 @@
 // the byte classes, lead runs that cross one block or many (also with no
 // candidate until they end), lone hits after blocks without candidates,
 // hits and separators across block edges, self-overlapping separators and
-// those ending in a lone lead byte; and the kernel choice itself, for this
-// processor and for processors described by their feature bits.
+// those ending in a lone lead byte; every length with each string against
+// a guard page; and the kernel choice itself, for this processor and for
+// processors described by their feature bits.
 #include "tests/support/kernel_runner.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,9 @@ TEST_P(EachKernelTest, DenseAndAdversarialTexts) {
       {"\x81,\x81", ",\x81"},
       {"\x81\x41\x81\x41\x81", "\x41\x81"},
       {",a,a,b,", ",a,"},  // overlaps itself, inner byte differs
+      {"ab", "abab"},      // overlaps itself, four bytes long
+      // The lead-run parity carried through blocks of lead bytes only.
+      {"a" + std::string(300, '\x81'), "\x81\x81"},
       // Ends in a lone lead byte that lies past the last block.
       {"\x5C" + std::string(58, 'q') + "\x81.",
        "\x5C" + std::string(58, 'q') + "\x81"},
@@ -173,6 +177,39 @@ TEST_P(EachKernelTest, DenseAndAdversarialTexts) {
           if (HasFatalFailure()) return;
         }
       }
+    }
+  }
+}
+
+TEST_P(EachKernelTest, EveryLengthAgainstGuardPages) {
+  // Every text length up to past four blocks, with the text, the
+  // separator and every new string ending right before an inaccessible
+  // page and starting right after one: separators of each kind and a piece
+  // of the text up to 70 bytes long, the extra new string of every length
+  // up to 70.
+  const std::string alphabet =
+      HexBytes("81 95 5C 5B 7C 61 41 B1 FD 2C 40 E0 FC 62 42 7F A0 9F");
+  const std::string seps[] = {",",  "\x5C",     "a",         "\x81",
+                              ",,", "\x5C\x5C", "a\x82\x61", "\x81\x5C"};
+  const std::string withBytes = Repeat("0123456789ABCDEFGHIJ", 70);
+  std::mt19937 rng(2727);
+  for (size_t length = 0; length <= 300; ++length) {
+    std::string source(length, ' ');
+    for (char& c : source)
+      c = alphabet[rng() % 3 == 0 ? rng() % 3 : rng() % alphabet.size()];
+    const std::string with = withBytes.substr(0, length % 71);
+    const auto mode = static_cast<int16_t>(length % 2);
+    const std::string piece =
+        length == 0 ? ","
+                    : source.substr(rng() % length, 1 + (length / 2) % 70);
+    std::vector<std::string> all(std::begin(seps), std::end(seps));
+    all.push_back(piece);
+    for (const std::string& sep : all) {
+      const std::string fault =
+          kernel_runner::CheckAtGuards(source, sep, mode, kernel_, with);
+      ASSERT_TRUE(fault.empty())
+          << fault << "\n  source " << Show(source) << "\n  sep " << Show(sep)
+          << " mode " << mode << " new " << Show(with);
     }
   }
 }
@@ -215,6 +252,17 @@ TEST_F(KernelRunnerTest, HitsAndSeparatorsAcrossBlockEdges) {
         Expect(text, p, mode, 0);
         if (HasFatalFailure()) return;
       }
+    }
+  }
+  // A long separator that ends in a lone lead byte, at every start of the
+  // first blocks, twice in a row: its lead byte also ends a block that has
+  // no candidate of its own, whose parity is then recovered backwards.
+  for (size_t L : {33u, 65u}) {
+    const std::string p = "\x5C" + std::string(L - 2, 'q') + "\x81";
+    for (size_t at = 0; at < 130; ++at) {
+      std::string text = Repeat(".", at) + p + p + "..";
+      Expect(text, p, 0, 0);
+      if (HasFatalFailure()) return;
     }
   }
 }

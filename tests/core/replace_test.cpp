@@ -11,6 +11,12 @@ namespace {
 
 enum Method { All, First };
 
+std::string Repeat(const std::string& unit, size_t times) {
+  std::string s;
+  for (size_t i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
 struct ReplaceCase {
   Method method;
   int32_t mode;
@@ -65,6 +71,9 @@ TEST_F(ReplaceTest, CaseTable) {
       {All, 2, T("xAbyabz"), T("ab"), T("-"), T("xAby-z"), 0},
       {All, 0, T("Hello"), T("L"), T(""), T("Heo"), 0},
       {All, 0, T("Hello"), T("l"), T("LL"), T("HeLLLLo"), 0},
+      // Dense one-byte occurrences far from the ends go through the
+      // expansion table: a new string of two different bytes, in order.
+      {All, 0, T(Repeat("a,", 200)), T(","), T("XY"), T(Repeat("aXY", 200)), 0},
       {All, 0, T("x,ab,AB"), T(",ab"), T("+"), T("x++"), 0},
       {All, 1, T("x,ab,AB"), T(",ab"), T("+"), T("x+,AB"), 0},
       {All, 0, H("61 5C 62 95 5C 63 5C 64"), H("5C"), H("2F"),
@@ -122,6 +131,10 @@ TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
       {First, 0, "a,b,c", ",", ";", {6}},
       {All, 0, "a,,b", ",,", "", {5}},
       {All, 0, commas, ",", "==", {3073 + 3073 + 1}},
+      // Past the 1,024 occurrences kept while counting, the 1,024th not
+      // the last of its block; and exactly one more than are kept.
+      {All, 0, "x" + Repeat("a,", 1500), ",", "==", {3001 + 1500 + 1}},
+      {All, 0, "x" + Repeat("a,", 1025), ",", "==", {2051 + 1025 + 1}},
       {All, 0, "a,b,c", ",", "====", {5 + 2 * 3 + 1}},
       {First, 0, "a,b,c", ",", "====", {5 + 3 + 1}},
       {First, 0, commas, ",", "==", {3073 + 1 + 1}},
@@ -259,6 +272,18 @@ TEST_F(ReplaceTest, AgreesWithCountingAndTheModel) {
     }
     host::ResetHost();
   }
+}
+
+// The replacements read their strings only once they hold them: a host
+// may move a string's text when it locks it.
+TEST_F(ReplaceTest, ReadsItsStringsAfterLockingThem) {
+  host::SetLockMovesText(true);
+  EXPECT_EQ(
+      host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
+      "a;b;c");
+  EXPECT_EQ(host::StringText(vok_Replace(S("a,b,c"), S(","), S(";"))),
+            "a;b,c");
+  host::SetLockMovesText(false);
 }
 
 TEST_F(ReplaceTest, FirstOnlyEndsWithTheCall) {

@@ -1,5 +1,6 @@
 #include "tests/support/kernel_runner.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -7,6 +8,17 @@
 #include "sjis/scan_kernels.h"
 #include "sjis/separator_scan.h"
 #include "tests/oracle/naive_model.h"
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -20,9 +32,9 @@
 namespace kernel_runner {
 namespace {
 
-// The text at `offset` inside a heap block that ends where the text ends;
-// under AddressSanitizer the bytes before it are poisoned too, so reads
-// outside the text are caught on both sides.
+// The bytes at `offset` inside a heap block that ends where they end;
+// under AddressSanitizer the bytes before them are poisoned too, so reads
+// outside them are caught on both sides.
 class ExactBlock {
  public:
   ExactBlock(const std::string& bytes, size_t offset)
@@ -41,15 +53,107 @@ class ExactBlock {
   size_t offset_;
 };
 
+// Pages with an inaccessible page on either side, so that any read past
+// the bytes placed against one faults. One region per slot, kept and
+// reused (grown when too small): the checks place a few strings each, and
+// mapping them every time would cost more than the scans.
+class GuardedRegion {
+ public:
+  // `size` bytes with their last byte right before the page after the
+  // region, or their first byte right after the page before it.
+  unsigned char* Place(const std::string& bytes, bool endAtGuard) {
+    const size_t size = bytes.size();
+    if (data_ == nullptr || size > dataBytes_) Map(size);
+    unsigned char* at = endAtGuard ? data_ + dataBytes_ - size : data_;
+    if (size != 0) std::memcpy(at, bytes.data(), size);
+    return at;
+  }
+
+ private:
+  static size_t PageSize() {
+#if defined(_WIN32)
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+#else
+    return static_cast<size_t>(sysconf(_SC_PAGESIZE));
+#endif
+  }
+  void Map(size_t size) {
+    const size_t page = PageSize();
+    dataBytes_ = (size + page - 1) / page * page;
+    if (dataBytes_ == 0) dataBytes_ = page;
+    const size_t total = dataBytes_ + 2 * page;
+#if defined(_WIN32)
+    if (base_ != nullptr) VirtualFree(base_, 0, MEM_RELEASE);
+    auto* base = static_cast<unsigned char*>(
+        VirtualAlloc(nullptr, total, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD was;
+    if (base == nullptr || !VirtualProtect(base, page, PAGE_NOACCESS, &was) ||
+        !VirtualProtect(base + page + dataBytes_, page, PAGE_NOACCESS, &was))
+      std::abort();
+#else
+    if (base_ != nullptr) munmap(base_, mapped_);
+    void* map = mmap(nullptr, total, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) std::abort();
+    auto* base = static_cast<unsigned char*>(map);
+    if (mprotect(base, page, PROT_NONE) != 0 ||
+        mprotect(base + page + dataBytes_, page, PROT_NONE) != 0)
+      std::abort();
+#endif
+    base_ = base;
+    mapped_ = total;
+    data_ = base + page;
+  }
+  unsigned char* base_ = nullptr;  // the mapping, guards included
+  size_t mapped_ = 0;
+  unsigned char* data_ = nullptr;
+  size_t dataBytes_ = 0;
+};
+
+// Where a check places the text, the separator and each new string.
+enum class Placement {
+  Heap,         // exact heap blocks, the text at the chosen offset
+  BeforeGuard,  // each ends right before an inaccessible page
+  AfterGuard,   // each starts right after one
+};
+
+// Places the strings of one check; they stay valid while it lives.
+class Placer {
+ public:
+  Placer(Placement placement, size_t offset)
+      : placement_(placement), offset_(offset) {}
+  const unsigned char* Place(const std::string& bytes) {
+    if (placement_ == Placement::Heap) {
+      blocks_.push_back(std::make_unique<ExactBlock>(bytes, offset_));
+      return blocks_.back()->text();
+    }
+    static GuardedRegion regions[kSlots];
+    if (next_ == kSlots) std::abort();
+    return regions[next_++].Place(bytes, placement_ == Placement::BeforeGuard);
+  }
+
+ private:
+  static constexpr size_t kSlots = 12;
+  Placement placement_;
+  size_t offset_;
+  size_t next_ = 0;
+  std::vector<std::unique_ptr<ExactBlock>> blocks_;
+};
+
+// A string as a check placed it.
+struct Bytes {
+  const unsigned char* data;
+  uint32_t size;
+};
+
 struct Scan {
   SeparatorScan scan;
   bool started;
   Scan(const ScanKernel& kernel, SepKind kind, const unsigned char* text,
-       uint32_t n, const std::string& sep) {
-    started =
-        StartSeparatorScan(&scan, kind, text, n,
-                           reinterpret_cast<const unsigned char*>(sep.data()),
-                           static_cast<uint32_t>(sep.size()));
+       uint32_t n, Bytes sep) {
+    started = StartSeparatorScan(&scan, kind, text, n, sep.data, sep.size);
     scan.functions = kernel.functions;
   }
   ~Scan() { StopSeparatorScan(&scan); }
@@ -68,11 +172,11 @@ std::string List(const std::vector<uint32_t>& v) {
 // at most `most` of them, replaced by `with`, from text offset `from`.
 std::string Replaced(const unsigned char* text, uint32_t n, uint32_t L,
                      const std::vector<uint32_t>& at, size_t first,
-                     uint64_t most, uint32_t from, const std::string& with) {
+                     uint64_t most, uint32_t from, Bytes with) {
   std::string out;
   for (size_t i = first; i < at.size() && i - first < most; ++i) {
     out.append(reinterpret_cast<const char*>(text) + from, at[i] - from);
-    out += with;
+    out.append(reinterpret_cast<const char*>(with.data), with.size);
     from = at[i] + L;
   }
   out.append(reinterpret_cast<const char*>(text) + from, n - from);
@@ -84,36 +188,31 @@ std::string Replaced(const unsigned char* text, uint32_t n, uint32_t L,
 // (poisoned under AddressSanitizer); empty when the copy and its count are
 // right and nothing past the output was written.
 std::string CheckReplace(const ScanKernel& kernel, SepKind kind,
-                         const unsigned char* text, uint32_t n,
-                         const std::string& sep,
+                         const unsigned char* text, uint32_t n, Bytes sep,
                          const std::vector<uint32_t>& want, size_t first,
-                         uint64_t most, const std::string& with) {
+                         uint64_t most, Bytes with) {
   constexpr size_t kGuard = 64;
   Scan s(kernel, kind, text, n, sep);
   uint32_t from = 0;
   for (size_t i = 0; i < first; ++i) {
     uint32_t hit;
     if (NextOccurrences(&s.scan, &hit, 1) != 1) return "too few occurrences";
-    from = hit + static_cast<uint32_t>(sep.size());
+    from = hit + sep.size;
   }
-  const auto L = static_cast<uint32_t>(sep.size());
   const std::string expect =
-      Replaced(text, n, L, want, first, most, from, with);
+      Replaced(text, n, sep.size, want, first, most, from, with);
   std::vector<unsigned char> out(expect.size() + kGuard, 0xA5);
   VOK_POISON(out.data() + expect.size(), kGuard);
-  ReplaceTarget target{out.data(),
-                       0,
-                       static_cast<uint32_t>(expect.size()),
-                       reinterpret_cast<const unsigned char*>(with.data()),
-                       static_cast<uint32_t>(with.size()),
-                       from,
-                       most};
+  ReplaceTarget target{
+      out.data(), 0,         static_cast<uint32_t>(expect.size()),
+      with.data,  with.size, from,
+      most};
   const uint64_t replaced = CopyReplacingOccurrences(&s.scan, &target);
   VOK_UNPOISON(out.data() + expect.size(), kGuard);
   const uint64_t left = want.size() - first;
   const std::string what = "replacing " + std::to_string(most) + " after " +
                            std::to_string(first) + " with " +
-                           std::to_string(with.size()) + " bytes: ";
+                           std::to_string(with.size) + " bytes: ";
   if (replaced != (most < left ? most : left))
     return what + "replaced " + std::to_string(replaced);
   if (target.written != expect.size())
@@ -126,10 +225,12 @@ std::string CheckReplace(const ScanKernel& kernel, SepKind kind,
   return {};
 }
 
+// The new strings of the copies; the third (two different bytes) also
+// replaces single occurrences.
 std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
-                        const unsigned char* text, uint32_t n,
-                        const std::string& sep,
-                        const std::vector<uint32_t>& want) {
+                        const unsigned char* text, uint32_t n, Bytes sep,
+                        const std::vector<uint32_t>& want,
+                        const std::vector<Bytes>& withs) {
   const std::string who = std::string(kernel.name) + " kernel, kind " +
                           std::to_string(static_cast<int>(kind)) + ": ";
   {
@@ -156,6 +257,14 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
     if (got != want)
       return who + "batches of " + std::to_string(size) + " gave " + List(got) +
              ", want " + List(want);
+    // A count after one batch counts the hits the batch left in its block.
+    Scan counted(kernel, kind, text, n, sep);
+    const uint32_t taken = NextOccurrences(&counted.scan, part.data(), size);
+    const uint64_t rest = CountOccurrences(&counted.scan);
+    if (taken + rest != want.size())
+      return who + "a count after a batch of " + std::to_string(size) +
+             " found " + std::to_string(rest) + " after " +
+             std::to_string(taken) + ", want " + std::to_string(want.size());
   }
   // Copies with replacements: new strings shorter, as long and longer
   // (past one vector too), of all occurrences from the start and of some
@@ -165,9 +274,7 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
     size_t first;
     uint64_t most;
   };
-  for (const std::string& with :
-       {std::string(), std::string("#"), std::string("##"), std::string("abc"),
-        std::string(40, '@')}) {
+  for (const Bytes with : withs) {
     for (const Copy copy : {Copy{0, all + 1}, Copy{1, all / 2 + 1}}) {
       if (copy.first > all) continue;
       std::string fault = CheckReplace(kernel, kind, text, n, sep, want,
@@ -178,7 +285,7 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
   for (const Copy copy : {Copy{0, 1}, Copy{1, 1}}) {
     if (copy.first > all) continue;
     std::string fault = CheckReplace(kernel, kind, text, n, sep, want,
-                                     copy.first, copy.most, "##");
+                                     copy.first, copy.most, withs[2]);
     if (!fault.empty()) return who + fault;
   }
   // The k-th occurrence: every k for few, a spread for many; one and two
@@ -241,21 +348,63 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
 
 }  // namespace
 
-std::string Check(const std::string& source, const std::string& separator,
-                  int16_t mode, size_t offset, int only) {
+namespace {
+
+// The new strings of every check: empty, shorter, two different bytes (so
+// that bytes written in the wrong order show), longer, past one vector.
+const std::string kWiths[] = {std::string(), std::string("#"),
+                              std::string("XY"), std::string("abc"),
+                              std::string(40, '@')};
+
+// Every kernel asked for, with the strings placed as `placement` says,
+// and `extraWith` (unless empty) among the new strings.
+std::string CheckPlaced(const std::string& source, const std::string& separator,
+                        int16_t mode, Placement placement, size_t offset,
+                        int only, const std::string& extraWith) {
   if (separator.empty()) return {};
-  ExactBlock block(source, offset);
+  Placer placer(placement, offset);
+  const unsigned char* text = placer.Place(source);
+  const Bytes sep{placer.Place(separator),
+                  static_cast<uint32_t>(separator.size())};
+  std::vector<Bytes> withs;
+  for (const std::string& with : kWiths)
+    withs.push_back(
+        Bytes{placer.Place(with), static_cast<uint32_t>(with.size())});
+  if (!extraWith.empty())
+    withs.push_back(Bytes{placer.Place(extraWith),
+                          static_cast<uint32_t>(extraWith.size())});
   const auto n = static_cast<uint32_t>(source.size());
-  const SepKind kind = ClassifySeparator(
-      reinterpret_cast<const unsigned char*>(separator.data()),
-      static_cast<uint32_t>(separator.size()), mode);
+  const SepKind kind = ClassifySeparator(sep.data, sep.size, mode);
   const std::vector<uint32_t> want =
       model::Occurrences(source, separator, mode);
   for (const ScanKernel& kernel : kScanKernels) {
     if (!kernel.supported() || (only >= 0 && kernel.id != only)) continue;
-    std::string fault =
-        CheckKernel(kernel, kind, block.text(), n, separator, want);
+    std::string fault = CheckKernel(kernel, kind, text, n, sep, want, withs);
     if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string Check(const std::string& source, const std::string& separator,
+                  int16_t mode, size_t offset, int only) {
+  return CheckPlaced(source, separator, mode, Placement::Heap, offset, only,
+                     {});
+}
+
+std::string CheckAtGuards(const std::string& source,
+                          const std::string& separator, int16_t mode, int only,
+                          const std::string& extraWith) {
+  for (const Placement placement :
+       {Placement::BeforeGuard, Placement::AfterGuard}) {
+    std::string fault =
+        CheckPlaced(source, separator, mode, placement, 0, only, extraWith);
+    if (!fault.empty())
+      return (placement == Placement::BeforeGuard
+                  ? "ending before a guard page: "
+                  : "starting after a guard page: ") +
+             fault;
   }
   return {};
 }

@@ -1,0 +1,350 @@
+#!/bin/sh
+# Mutation check: plants each fault of the list at the end of this file,
+# one at a time, in a copy of the tree (build/mutate/src), builds the
+# `native` preset there and runs its suite. A fault that no test catches
+# survives; the script names every survivor and exits 1 if there is one
+# (or if a fault's code is no longer found exactly once). The tree itself
+# is never changed. Slow (a build and a suite per fault); CI does not run it.
+#
+# Usage: scripts/mutate.sh [WORD...]   only the faults whose label holds WORD
+#        scripts/mutate.sh --list      the labels
+#
+# Each fault is a unique snippet of code, its faulty replacement and a
+# label. The snippet is looked for in every file under sjis/, ops/ and
+# plugin/, so faults keep working when code moves between files; it must
+# occur exactly once there. A fault known to change nothing carries the
+# reason after `=== `, and is reported, not counted, when it survives.
+set -eu
+cd "$(dirname "$0")/.."
+
+work=build/mutate
+list="$work/faults.txt"
+mkdir -p "$work"
+sed -n "/^: <<'__FAULTS__'\$/,/^__FAULTS__\$/p" "$0" | sed '1d;$d' >"$list"
+
+if [ "${1:-}" = "--list" ]; then
+  sed -n 's/^# //p' "$list"
+  exit 0
+fi
+
+if ! command -v cmake >/dev/null 2>&1 || ! command -v ninja >/dev/null 2>&1; then
+  sh scripts/deps.sh build test
+fi
+
+# A copy of the working tree as it stands, uncommitted changes included.
+echo "== copying the tree to $work/src"
+rm -rf "$work/src"
+mkdir -p "$work/src"
+tar cf - --exclude=./build --exclude=./.git . | (cd "$work/src" && tar xf -)
+src="$work/src"
+log="$work/last.log"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build_and_test() {
+  (cd "$src" && cmake --build --preset native -j "$jobs" &&
+    ctest --preset native -j "$jobs" --stop-on-failure) >"$log" 2>&1
+}
+
+echo "== the suite without faults"
+(cd "$src" && cmake --preset native) >"$log" 2>&1
+if ! build_and_test; then
+  echo "mutate.sh: the suite fails without any fault; see $log" >&2
+  exit 1
+fi
+
+# How often the fixed string $SNIPPET occurs in the file $1.
+occurrences() {
+  awk 'BEGIN { s = ENVIRON["SNIPPET"]; n = 0 }
+       { line = $0
+         while ((i = index(line, s)) > 0) { n++; line = substr(line, i + length(s)) } }
+       END { print n }' "$1"
+}
+
+# Replaces the one occurrence of $SNIPPET in file $1 by $REPLACEMENT.
+plant() {
+  awk 'BEGIN { s = ENVIRON["SNIPPET"]; r = ENVIRON["REPLACEMENT"] }
+       { i = index($0, s)
+         if (i > 0) $0 = substr($0, 1, i - 1) r substr($0, i + length(s))
+         print }' "$1" >"$1.planted"
+  mv "$1.planted" "$1"
+}
+
+run=0
+caught=0
+survivors=""
+explained=""
+broken=""
+
+# Runs the fault held in $label, $SNIPPET, $REPLACEMENT and $reason.
+try_fault() {
+  if [ $# -gt 0 ]; then
+    wanted=no
+    for word in "$@"; do
+      case "$label" in *"$word"*) wanted=yes ;; esac
+    done
+    [ "$wanted" = yes ] || return 0
+  fi
+  run=$((run + 1))
+  found=0
+  file=""
+  for f in $(cd "$src" && grep -rlF -e "$SNIPPET" sjis ops plugin || true); do
+    k=$(occurrences "$src/$f")
+    found=$((found + k))
+    file=$f
+  done
+  if [ "$found" -ne 1 ]; then
+    echo "!! $label: its code occurs $found times under sjis/, ops/, plugin/: $SNIPPET"
+    broken="$broken
+  $label (found $found times)"
+    return 0
+  fi
+  cp "$src/$file" "$work/original"
+  plant "$src/$file"
+  if build_and_test; then
+    if [ -n "$reason" ]; then
+      echo "   $label ($file): survives, as expected: $reason"
+      explained="$explained
+  $label: $reason"
+    else
+      echo "!! $label ($file): SURVIVES"
+      survivors="$survivors
+  $label ($file)"
+    fi
+  elif grep -q 'FAILED: ' "$log" && ! grep -q 'tests failed out of' "$log"; then
+    echo "!! $label ($file): the planted code does not build; see $log"
+    broken="$broken
+  $label (does not build)"
+    cp "$log" "$work/broken.log"
+  else
+    caught=$((caught + 1))
+    how=$(grep -m 1 -E '^[[:space:]]*[0-9]+ - ' "$log" | sed 's/^[[:space:]]*//' || true)
+    echo "   $label ($file): caught${how:+ by $how}"
+  fi
+  cp "$work/original" "$src/$file"
+}
+
+label=""
+SNIPPET=""
+REPLACEMENT=""
+reason=""
+export SNIPPET REPLACEMENT
+# One record: `# label`, `<<< snippet`, `>>> replacement`, then optionally
+# `=== reason`; a blank line ends it.
+while IFS= read -r line || [ -n "$line" ]; do
+  case "$line" in
+    '# '*) label=${line#'# '} ;;
+    '<<< '*) SNIPPET=${line#'<<< '} ;;
+    '>>> '*) REPLACEMENT=${line#'>>> '} ;;
+    '=== '*) reason=${line#'=== '} ;;
+    '')
+      if [ -n "$label" ]; then try_fault "$@"; fi
+      label="" SNIPPET="" REPLACEMENT="" reason=""
+      ;;
+  esac
+done <"$list"
+if [ -n "$label" ]; then try_fault "$@"; fi
+
+# The tree is built once more as it is, so build/mutate/src holds no fault.
+build_and_test || true
+
+echo "== $run faults planted, $caught caught"
+status=0
+if [ -n "$explained" ]; then
+  echo "survivors that change nothing:$explained"
+fi
+if [ -n "$survivors" ]; then
+  echo "SURVIVORS:$survivors"
+  status=1
+fi
+if [ -n "$broken" ]; then
+  echo "faults to mend in this list:$broken"
+  status=1
+fi
+[ "$status" -eq 0 ] && echo "mutate.sh: every fault caught or explained"
+exit "$status"
+
+# The faults. Snippets are short and specific, so that they survive code
+# moving between files; each must stay unique under sjis/, ops/ and plugin/.
+: <<'__FAULTS__'
+# lead-run parity through a block of lead bytes only is dropped
+<<< *carry = carryOut ^ (in & Mask{other == 0});
+>>> *carry = carryOut;
+
+# backward parity recovery ignores a lone lead byte that ends a block
+<<< s->leadBreak - b < kBlock)
+>>> s->leadBreak - b < kBlock - 1)
+
+# separators of four bytes or more taken as unable to overlap themselves
+<<< if (L > kBorderTestLimit) return true;
+>>> if (L >= 4) return false;
+
+# the count after the kept occurrences ignores the hits pending in the block
+<<< Popcount(static_cast<Mask>(s->pending))
+>>> 0
+
+# allKept off by one at the kept occurrences
+<<< allKept = rest == 0;
+>>> allKept = rest <= 1;
+
+# expansion table writes a two-byte new string in reverse
+<<< static_cast<unsigned char>(8 + w)
+>>> static_cast<unsigned char>(8 + D - 1 - w)
+
+# wide copy path starts 32 bytes from the text's end instead of 128
+<<< n - b >= kBlock + 128
+>>> n - b >= kBlock + 32
+
+# the carry into a block turns only its first byte, not its first run
+<<< return evenCarry ^ (firstRun & (0 - in));
+>>> return evenCarry ^ (firstRun & (0 - in) & Mask{1});
+
+# low bits of a whole block taken as none
+<<< return k >= kBlock ? kAllStarts : (Mask{1} << k) - 1;
+>>> return k > kBlock ? kAllStarts : (Mask{1} << (k % kBlock)) - 1;
+
+# FC no longer a lead byte
+<<< RangeLimit(0xA1, 0xDC)
+>>> RangeLimit(0xA1, 0xDB)
+
+# quiet-block skip tests only the first of its two blocks
+<<< for (unsigned i = 0; i < 2 * kBlock; i += V::kWidth) {
+>>> for (unsigned i = 0; i < kBlock; i += V::kWidth) {
+
+# a sequential scan lets the next occurrence start inside the last
+<<< cand &= ~LowBits(uint64_t{j} + L);
+>>> cand &= ~LowBits(uint64_t{j} + 1);
+
+# the lone lead break set one byte late
+<<< s->leadBreak = at + L - 1;
+>>> s->leadBreak = at + L;
+
+# a lone lead break at the last byte of its own block is left to the next
+<<< if (uint64_t{j} + L - 1 < kBlock) {
+>>> if (uint64_t{j} + L < kBlock) {
+
+# every verified hit accepted
+<<< return !s->verify || VerifyFoldedHit(s, at);
+>>> return true;
+
+# inner bytes folded even when they are no letters
+<<< !(LetterByte(p) && (t[j] | 0x20) == (p | 0x20))
+>>> !((t[j] | 0x20) == (p | 0x20))
+
+# backward parity recovery counts the run from the wrong end
+<<< return (kBlock - 1 - TopBit(~lead)) & 1;
+>>> return (kBlock - TopBit(~lead)) & 1;
+
+# a k-th search past n occurrences takes n as found
+<<< static_cast<uint32_t>(wanted) : s->n + 1;
+>>> static_cast<uint32_t>(wanted) : s->n;
+
+# a full batch drops the first hit it leaves pending
+<<< s->pending = m;
+>>> s->pending = m & (m - 1);
+
+# the replacement takes one occurrence more than it may
+<<< if (c > left) {
+>>> if (c > left + 1) {
+
+# the expansion's output length ignores the shrink of an empty new string
+<<< written += first + 8 + highHits * D - highHits;
+>>> written += first + 8 + highHits * D - highHits * (D == 0 ? 0 : 1);
+
+# three-byte new strings taken for the expansion table
+<<< L == 1 && d <= 2;
+>>> L == 1 && d <= 3;
+
+# a short text's last loads end one start early
+<<< tailBytes = lastStart + 1;
+>>> tailBytes = lastStart;
+
+# the one-shot mode 1 is never used up
+<<< if (gStrState.checkType == 1) gStrState.checkType = 0;
+>>> if (gStrState.checkType == 2) gStrState.checkType = 0;
+
+# Replace leaves the first-only flag set
+<<< gStrState.firstOnly = 0;
+>>> gStrState.firstOnly = 1;
+
+# the mode keeps only 15 bits
+<<< static_cast<uint16_t>(type & 0xFFFF)
+>>> static_cast<uint16_t>(type & 0x7FFF)
+
+# ReplaceAll reads its strings before it locks them
+<<< TextCall<ReadAfterLock>(strings
+>>> TextCall<ReadBeforeLock>(strings
+
+# strings unlocked in reverse order
+<<< for (HostString string : strings) UnlockString(string);
+>>> for (size_t i = N; i-- > 0;) UnlockString(strings[i]);
+
+# a count of 2^31 fields wraps to a negative count
+<<< if (found >= kMaxFieldCount)
+>>> if (found > kMaxFieldCount)
+
+# a result of exactly the longest host string refused
+<<< if (length > kMaxResultLength) return Nothing(StrErrNoMemory);
+>>> if (length >= kMaxResultLength) return Nothing(StrErrNoMemory);
+
+# a field after the first starts one byte into the separator
+<<< const uint32_t start = wanted >= 2 ? beforeLast + L : 0;
+>>> const uint32_t start = wanted >= 2 ? beforeLast + 1 : 0;
+
+# a separator with a letter first and a letter trail no longer verified
+<<< kind <= SepFoldLead && hasLetterTrail
+>>> kind < SepFoldLead && hasLetterTrail
+
+# the lone-lead test stops one character early
+<<< while (i + 1 < L) i += CharLen(P, L, i);
+>>> while (i + 2 < L) i += CharLen(P, L, i);
+
+# lead runs that start on an even byte taken as odd ones
+<<< const Mask oddRunStarts = lead & ~kEven & ~follows;
+>>> const Mask oddRunStarts = lead & kEven & ~follows;
+
+# whole vectors written up to the output's end, without the room they need
+<<< limit - written >= gap + kBlock + 128 + c * d
+>>> limit - written >= gap + kBlock + c * d
+
+# the last byte of a block after an occurrence is not copied with it
+<<< if (from < b + kBlock) {
+>>> if (from + 1 < b + kBlock) {
+=== the byte stays uncopied only until the next copy, which starts at the first byte not copied: the next block's gap, an occurrence's run or the text's rest
+
+# the replacement's output block is never released
+<<< ReleaseReplaced(&replaced);
+>>> (void)replaced;
+
+# a field past the one after the last occurrence taken as the last field
+<<< if (found + 1 == wanted) {
+>>> if (found + 1 <= wanted) {
+
+# an empty separator counts no field
+<<< if (separator.length == 0) return {1, StrErrNoSeparator};
+>>> if (separator.length == 0) return {0, StrErrNoSeparator};
+
+# an empty old string gives the null string instead of the source
+<<< if (oldString.length == 0) return Source(source, StrErrNoOldString);
+>>> if (oldString.length == 0) return Nothing(StrErrNoOldString);
+
+# a built string of another length taken as success
+<<< if (HostStringLength(result) != count)
+>>> if (result == nullptr && count != 0)
+
+# a record of length -1 read as holding text
+<<< string->length < 0
+>>> string->length < -1
+
+# a separator as long as the text never searched
+<<< .done = L > n,
+>>> .done = L >= n,
+
+# the quiet-block skip tests a pair of blocks that reaches past the text
+<<< for (; b + kBlock <= wholeEnd; b += 2 * kBlock)
+>>> for (; b <= wholeEnd; b += 2 * kBlock)
+
+# the status not cleared when a text call starts
+<<< void BeginTextCall() { gStrState.status = StrNoError; }
+>>> void BeginTextCall() {}
+=== every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
+__FAULTS__
