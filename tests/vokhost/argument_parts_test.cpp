@@ -33,7 +33,7 @@ TEST(ParseInt32, AcceptsExactlyTheThirtyTwoBitRange) {
   };
   for (const Case& c : cases) {
     int32_t value = 0;
-    EXPECT_EQ(host::ParseInt32(c.text, &value), c.ok) << c.text;
+    EXPECT_EQ(vokhost::ParseInt32(c.text, &value), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.text;
     }
@@ -61,28 +61,28 @@ std::vector<std::string> ReadLines(const std::string& bytes, size_t blockSize,
                                    uint64_t longestLine) {
   int fd = -1;
   std::string error;
-  EXPECT_TRUE(host::OpenInputFile(ScratchFile("lines.bin", bytes), &fd, &error))
+  EXPECT_TRUE(vokhost::OpenInputFile(ScratchFile("lines.bin", bytes), &fd, &error))
       << error;
-  host::LineReader reader;
+  vokhost::LineReader reader;
   reader.blockSize = blockSize;
-  host::StartLineReader(&reader, fd, longestLine);
+  vokhost::StartLineReader(&reader, fd, longestLine);
   std::vector<std::string> got;
   for (;;) {
-    host::TextLine line;
-    const host::LineEvent event = host::NextLine(&reader, &line);
-    if (event == host::LineEvent::End) break;
-    if (event == host::LineEvent::NeedInput) {
-      if (!host::ReadMoreInput(&reader)) {
+    vokhost::TextLine line;
+    const vokhost::LineEvent event = vokhost::NextLine(&reader, &line);
+    if (event == vokhost::LineEvent::End) break;
+    if (event == vokhost::LineEvent::NeedInput) {
+      if (!vokhost::ReadMoreInput(&reader)) {
         ADD_FAILURE() << "read error";
         break;
       }
-    } else if (event == host::LineEvent::Line) {
+    } else if (event == vokhost::LineEvent::Line) {
       got.push_back(std::string(line.text) + "|" + std::string(line.ending));
     } else {
       got.push_back("<too long>");
     }
   }
-  host::CloseInput(fd);
+  vokhost::CloseInput(fd);
   return got;
 }
 

@@ -10,7 +10,7 @@
 #include <io.h>
 #endif
 
-namespace host {
+namespace vokhost {
 namespace {
 
 std::string ReadAll(std::FILE* file) {
@@ -59,4 +59,4 @@ std::string ReadStandardInput() {
   return ReadAll(stdin);
 }
 
-}  // namespace host
+}  // namespace vokhost

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace vokhost {
 
 // A decimal 32-bit integer with an optional sign and nothing else.
 bool ParseInt32(std::string_view text, int32_t* value);
@@ -19,4 +19,4 @@ bool ReadFileBytes(const std::string& path, std::string* bytes,
 // All of standard input, in binary mode.
 std::string ReadStandardInput();
 
-}  // namespace host
+}  // namespace vokhost

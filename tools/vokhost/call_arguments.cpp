@@ -5,7 +5,7 @@
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/terminal_encoding.h"
 
-namespace host {
+namespace vokhost {
 namespace {
 
 // A String argument from a file or standard input: opened for --lines,
@@ -28,22 +28,22 @@ bool ReadSource(int fd, const std::string& what, bool asLines,
 
 CallArguments::~CallArguments() { CloseInput(linesFd); }
 
-bool ReadCallArguments(const RegisteredMethod& method,
+bool ReadCallArguments(const host::RegisteredMethod& method,
                        const VokhostOptions& options, CallArguments* call,
                        std::string* error) {
   bool stdinUsed = false;
   for (size_t i = 0; i < options.arguments.size(); ++i) {
     const std::string& arg = options.arguments[i];
-    const Parameter& parameter = method.declaration.parameters[i];
+    const host::Parameter& parameter = method.declaration.parameters[i];
     const std::string where = "argument " + std::to_string(i + 1) + " (" +
                               parameter.name + " as " + parameter.type + ")";
-    Value value;
+    host::Value value;
     std::string problem;
     // The first String argument from a file or standard input is the one
     // --lines cuts into lines.
     const bool asLines = options.lines && !call->linesIndex;
     bool ok = true;
-    if (method.parameters[i] == ValueType::Integer) {
+    if (method.parameters[i] == host::ValueType::Integer) {
       ok = ParseInt32(arg, &value.integer);
       if (!ok)
         problem =
@@ -85,4 +85,4 @@ bool ReadCallArguments(const RegisteredMethod& method,
   return true;
 }
 
-}  // namespace host
+}  // namespace vokhost

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace host {
+namespace vokhost {
 namespace {
 
 constexpr size_t kReadChunk = size_t{1} << 20;
@@ -140,4 +140,4 @@ bool ReadWholeInput(int fd, const std::string& what, std::string* bytes,
   return true;
 }
 
-}  // namespace host
+}  // namespace vokhost

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace vokhost {
 
 // The longest string the host holds, in bytes.
 inline constexpr uint64_t kLongestHostString = 2147483647;
@@ -29,4 +29,4 @@ std::ptrdiff_t ReadInput(int fd, char* into, size_t size);
 bool ReadWholeInput(int fd, const std::string& what, std::string* bytes,
                     std::string* error);
 
-}  // namespace host
+}  // namespace vokhost

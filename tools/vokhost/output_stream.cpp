@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-namespace host {
+namespace vokhost {
 namespace {
 
 constexpr size_t kBufferSize = size_t{1} << 20;
@@ -159,4 +159,4 @@ void WriteMessage(std::string_view text) {
   WriteAll(2, text);
 }
 
-}  // namespace host
+}  // namespace vokhost

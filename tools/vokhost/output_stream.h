@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace vokhost {
 
 // Sets both streams to binary on Windows and notes whether each is a
 // console; call once, first.
@@ -28,4 +28,4 @@ void WriteOutputWide(std::wstring_view text);
 // Windows console). Unbuffered, and its failures are not reported.
 void WriteMessage(std::string_view text);
 
-}  // namespace host
+}  // namespace vokhost

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace vokhost {
 
 // "StrNoError", "StrErrNoSource", ...; "unknown status" for any other code.
 std::string StatusName(int32_t status);
 
-}  // namespace host
+}  // namespace vokhost

@@ -13,7 +13,7 @@
 #include <langinfo.h>
 #endif
 
-namespace host {
+namespace vokhost {
 namespace {
 
 #if defined(_WIN32)
@@ -264,4 +264,4 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
-}  // namespace host
+}  // namespace vokhost

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace vokhost {
 
 // Reads the encoding from the environment; call once, before the others.
 void InitTerminalEncoding();
@@ -38,4 +38,4 @@ bool ShiftJisToWide(std::string_view bytes, std::wstring* wide);
 // not form a character of the terminal's encoding, written as \xFF.
 std::string Shown(std::string_view text);
 
-}  // namespace host
+}  // namespace vokhost

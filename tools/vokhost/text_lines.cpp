@@ -6,7 +6,7 @@
 
 #include "tools/vokhost/input_files.h"
 
-namespace host {
+namespace vokhost {
 namespace {
 
 TextLine Cut(const char* text, size_t length, size_t newline) {
@@ -113,4 +113,4 @@ bool ReadMoreInput(LineReader* reader) {
   return true;
 }
 
-}  // namespace host
+}  // namespace vokhost

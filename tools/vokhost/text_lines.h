@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace host {
+namespace vokhost {
 
 struct TextLine {
   std::string_view text;    // without its line end
@@ -62,4 +62,4 @@ LineEvent NextLine(LineReader* reader, TextLine* line);
 // tells which).
 bool ReadMoreInput(LineReader* reader);
 
-}  // namespace host
+}  // namespace vokhost

@@ -12,6 +12,7 @@
 #include "host/plugin_loader.h"
 #include "host/registered_method.h"
 #include "host/stand_in_host.h"
+#include "ops/status.h"
 #include "tools/hex_bytes.h"
 #include "tools/vokhost/argument_bytes.h"
 #include "tools/vokhost/call_arguments.h"
@@ -37,10 +38,7 @@ constexpr int kExitFailureStatus = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInputOutput = 3;
 
-// The status of an empty source: on a blank line it is the expected answer.
-constexpr int32_t kStatusNoSource = 1;
-
-void Message(const std::string& text) { host::WriteMessage(text + "\n"); }
+void Message(const std::string& text) { vokhost::WriteMessage(text + "\n"); }
 
 int UsageError(const std::string& message) {
   Message("vokhost: " + message);
@@ -50,8 +48,8 @@ int UsageError(const std::string& message) {
 
 // Flushes standard output; on a failure says so, for an exit status of 3.
 bool Flushed() {
-  if (host::FlushOutput()) return true;
-  Message("vokhost: " + host::OutputErrorText());
+  if (vokhost::FlushOutput()) return true;
+  Message("vokhost: " + vokhost::OutputErrorText());
   return false;
 }
 
@@ -63,7 +61,7 @@ std::string Describe(const host::RegisteredMethod& method) {
 }
 
 std::string StatusText(int32_t status) {
-  return "status " + std::to_string(status) + " " + host::StatusName(status);
+  return "status " + std::to_string(status) + " " + vokhost::StatusName(status);
 }
 
 uintptr_t Word(HostString string) {
@@ -74,7 +72,7 @@ uintptr_t Word(HostString string) {
 // host strings made once, and the lines argument is swapped in per call.
 struct PreparedCall {
   const host::RegisteredMethod* method = nullptr;
-  const host::VokhostOptions* options = nullptr;
+  const vokhost::VokhostOptions* options = nullptr;
   void* checkType = nullptr;  // vok_StrCheckType, with --mode
   void* strError = nullptr;   // vok_StrError, when registered
   std::array<uintptr_t, 4> words{};
@@ -84,7 +82,7 @@ struct PreparedCall {
   HostStringRecord line{};
 };
 
-void Prepare(const host::CallArguments& call, PreparedCall* prepared) {
+void Prepare(const vokhost::CallArguments& call, PreparedCall* prepared) {
   const host::RegisteredMethod& method = *prepared->method;
   for (size_t i = 0; i < method.parameters.size(); ++i) {
     if (method.parameters[i] == host::ValueType::Integer) {
@@ -101,7 +99,7 @@ void Prepare(const host::CallArguments& call, PreparedCall* prepared) {
 // Writes one result: false with a message when a String result cannot be
 // shown in the terminal's encoding.
 bool WriteResult(const host::RegisteredMethod& method, uintptr_t word,
-                 std::string_view lineEnd, const host::VokhostOptions& options,
+                 std::string_view lineEnd, const vokhost::VokhostOptions& options,
                  std::string* error) {
   if (!method.result) return true;
   if (*method.result == host::ValueType::Integer) {
@@ -110,44 +108,44 @@ bool WriteResult(const host::RegisteredMethod& method, uintptr_t word,
     const auto [end, problem] =
         std::to_chars(digits, digits + sizeof digits - 1, value);
     *end = '\n';
-    host::WriteOutput(std::string_view(digits, end + 1));
+    vokhost::WriteOutput(std::string_view(digits, end + 1));
     return true;
   }
   const std::string_view bytes =
       host::StringBytes(reinterpret_cast<HostString>(word));
   if (options.raw) {
-    host::WriteOutput(bytes);
-    host::WriteOutput(lineEnd);
+    vokhost::WriteOutput(bytes);
+    vokhost::WriteOutput(lineEnd);
     return true;
   }
   if (options.hex) {
-    host::WriteOutput(hex::Encode(bytes) + "\n");
+    vokhost::WriteOutput(hex::Encode(bytes) + "\n");
     return true;
   }
 #if defined(_WIN32)
-  if (host::OutputIsConsole()) {
+  if (vokhost::OutputIsConsole()) {
     std::wstring wide;
-    if (!host::ShiftJisToWide(bytes, &wide)) {
+    if (!vokhost::ShiftJisToWide(bytes, &wide)) {
       *error = "result is not Shift_JIS text; use --hex or --raw";
       return false;
     }
-    host::WriteOutputWide(wide + L"\n");
+    vokhost::WriteOutputWide(wide + L"\n");
     return true;
   }
 #endif
   std::string text;
-  if (!host::ShiftJisToTerminal(bytes, &text, error)) {
+  if (!vokhost::ShiftJisToTerminal(bytes, &text, error)) {
     *error += "; use --hex or --raw";
     return false;
   }
-  host::WriteOutput(text + "\n");
+  vokhost::WriteOutput(text + "\n");
   return true;
 }
 
 // One call of the method, with `line` as the lines argument when there is
 // one. False with a message when its result cannot be shown.
 bool CallOnce(PreparedCall& call, std::optional<size_t> linesIndex,
-              const host::TextLine& line, int32_t* status, std::string* error) {
+              const vokhost::TextLine& line, int32_t* status, std::string* error) {
   if (linesIndex) {
     // The byte before the text is the reader's, as the record's first byte.
     call.line.buffer =
@@ -210,19 +208,19 @@ std::string LineSummary(const LineTally& tally) {
   return summary;
 }
 
-int RunLines(PreparedCall& call, const host::CallArguments& arguments) {
-  host::LineReader reader;
-  host::StartLineReader(&reader, arguments.linesFd, host::kLongestHostString);
+int RunLines(PreparedCall& call, const vokhost::CallArguments& arguments) {
+  vokhost::LineReader reader;
+  vokhost::StartLineReader(&reader, arguments.linesFd, vokhost::kLongestHostString);
   LineTally tally;
   std::string error;
   for (;;) {
-    host::TextLine line;
-    const host::LineEvent event = host::NextLine(&reader, &line);
-    if (event == host::LineEvent::End) break;
-    if (event == host::LineEvent::NeedInput) {
+    vokhost::TextLine line;
+    const vokhost::LineEvent event = vokhost::NextLine(&reader, &line);
+    if (event == vokhost::LineEvent::End) break;
+    if (event == vokhost::LineEvent::NeedInput) {
       // Whatever is done goes out before the read, which may wait.
       if (!Flushed()) return kExitInputOutput;
-      if (!host::ReadMoreInput(&reader)) {
+      if (!vokhost::ReadMoreInput(&reader)) {
         Message("vokhost: cannot read " + arguments.linesName + ": " +
                 std::strerror(errno));
         Flushed();
@@ -234,14 +232,14 @@ int RunLines(PreparedCall& call, const host::CallArguments& arguments) {
     const auto where = [number] {
       return "line " + std::to_string(number) + ": ";
     };
-    if (event == host::LineEvent::TooLong ||
-        event == host::LineEvent::NoMemory) {
-      const bool tooLong = event == host::LineEvent::TooLong;
+    if (event == vokhost::LineEvent::TooLong ||
+        event == vokhost::LineEvent::NoMemory) {
+      const bool tooLong = event == vokhost::LineEvent::TooLong;
       ++tally.failed;
       ++(tooLong ? tally.tooLong : tally.noMemory);
       Message(where() + (tooLong
                              ? "longer than the host's longest string (" +
-                                   std::to_string(host::kLongestHostString) +
+                                   std::to_string(vokhost::kLongestHostString) +
                                    " bytes); not called"
                              : "no memory to hold it; not called"));
       continue;
@@ -253,7 +251,7 @@ int RunLines(PreparedCall& call, const host::CallArguments& arguments) {
       return kExitUsage;
     }
     // A blank line is an ordinary line: no source is its expected status.
-    if (status != 0 && !(line.text.empty() && status == kStatusNoSource)) {
+    if (status != 0 && !(line.text.empty() && status == StrErrNoSource)) {
       ++tally.failed;
       ++tally.failures[status];
       Message(where() + StatusText(status));
@@ -268,9 +266,9 @@ int RunLines(PreparedCall& call, const host::CallArguments& arguments) {
   return tally.failed == 0 ? kExitOk : kExitFailureStatus;
 }
 
-int RunCall(const host::VokhostOptions& options) {
+int RunCall(const vokhost::VokhostOptions& options) {
   std::string error;
-  const std::string shownName = host::Shown(options.method);
+  const std::string shownName = vokhost::Shown(options.method);
   host::RegisteredMethod method;
   // A name with bytes that cannot be shown matches no method either.
   if (!host::FindRegisteredMethod(
@@ -293,14 +291,14 @@ int RunCall(const host::VokhostOptions& options) {
   if (host::FindRegisteredMethod("vok_StrError", &strError, &error))
     call.strError = strError.function;
 
-  host::CallArguments arguments;
-  if (!host::ReadCallArguments(method, options, &arguments, &error))
+  vokhost::CallArguments arguments;
+  if (!vokhost::ReadCallArguments(method, options, &arguments, &error))
     return UsageError(error);
   Prepare(arguments, &call);
   if (options.lines) return RunLines(call, arguments);
 
   int32_t status = 0;
-  if (!CallOnce(call, std::nullopt, host::TextLine{}, &status, &error)) {
+  if (!CallOnce(call, std::nullopt, vokhost::TextLine{}, &status, &error)) {
     Flushed();
     Message("vokhost: " + error);
     return kExitUsage;
@@ -315,14 +313,14 @@ int RunCall(const host::VokhostOptions& options) {
 }
 
 int Run(const std::vector<std::string>& args) {
-  host::StartOutput();
-  host::InitTerminalEncoding();
-  host::VokhostOptions options;
+  vokhost::StartOutput();
+  vokhost::InitTerminalEncoding();
+  vokhost::VokhostOptions options;
   std::string error;
-  if (!host::ParseVokhostOptions(args, &options, &error))
+  if (!vokhost::ParseVokhostOptions(args, &options, &error))
     return UsageError(error);
   if (options.help || options.version) {
-    host::WriteOutput(options.help ? host::VokhostUsage()
+    vokhost::WriteOutput(options.help ? vokhost::VokhostUsage()
                                    : "vokhost " VOKHOST_VERSION "\n");
     return Flushed() ? kExitOk : kExitInputOutput;
   }
@@ -342,8 +340,8 @@ int Run(const std::vector<std::string>& args) {
 
   if (options.command == "methods") {
     for (const MethodDefinition& row : host::RegisteredMethods()) {
-      host::WriteOutput(row.declaration != nullptr ? row.declaration : "");
-      host::WriteOutput("\n");
+      vokhost::WriteOutput(row.declaration != nullptr ? row.declaration : "");
+      vokhost::WriteOutput("\n");
     }
     return Flushed() ? kExitOk : kExitInputOutput;
   }
@@ -357,7 +355,7 @@ int Run(const std::vector<std::string>& args) {
 // character is lost to the ANSI code page.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(host::Utf8FromWide(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(vokhost::Utf8FromWide(argv[i]));
   return Run(args);
 }
 #else

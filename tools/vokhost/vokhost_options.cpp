@@ -3,7 +3,7 @@
 #include "tools/vokhost/argument_bytes.h"
 #include "tools/vokhost/terminal_encoding.h"
 
-namespace host {
+namespace vokhost {
 
 bool ParseVokhostOptions(const std::vector<std::string>& args,
                          VokhostOptions* options, std::string* error) {
@@ -162,4 +162,4 @@ Examples, with data.csv a Shift_JIS CSV file:
 )";
 }
 
-}  // namespace host
+}  // namespace vokhost

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace vokhost {
 
 struct VokhostOptions {
   std::string pluginPath;  // empty: the plug-in beside the program
@@ -27,4 +27,4 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
 
 std::string VokhostUsage();
 
-}  // namespace host
+}  // namespace vokhost
