@@ -1,7 +1,7 @@
 #include "tools/vokhost/call_arguments.h"
 
-#include "tools/hex_bytes.h"
 #include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/field_list.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/terminal_encoding.h"
 
@@ -45,9 +45,16 @@ bool ReadCallArguments(const host::RegisteredMethod& method,
     bool ok = true;
     if (method.parameters[i] == host::ValueType::Integer) {
       ok = ParseInt32(arg, &value.integer);
+      FieldList fields;
+      std::string ignored;
       if (!ok)
         problem =
             "'" + Shown(arg) + "' is not a decimal integer that fits 32 bits";
+      if (!ok && ParseFieldList(arg, &fields, &ignored))
+        problem +=
+            "; for several fields or a range, cut them with vokhost "
+            "cut -d SEP -f " +
+            arg + " FILE";
     } else if (arg == "-") {
       ok = !stdinUsed;
       if (!ok) problem = "standard input is already used by an argument";
@@ -55,22 +62,14 @@ bool ReadCallArguments(const host::RegisteredMethod& method,
       if (ok)
         ok = ReadSource(OpenStandardInput(), "standard input", asLines, call, i,
                         &value.bytes, &problem);
-    } else if (arg.size() > 1 && arg[0] == '@') {
+    } else if (asLines && arg.size() > 1 && arg[0] == '@') {
       const std::string name = arg.substr(1);
       int fd = -1;
       ok = OpenInputFile(name, &fd, &problem) &&
            ReadSource(fd, "file '" + Shown(name) + "'", asLines, call, i,
                       &value.bytes, &problem);
-    } else if (arg.compare(0, 2, "x:") == 0) {
-      ok = hex::Decode(std::string_view(arg).substr(2), &value.bytes);
-      if (!ok)
-        problem =
-            "'" + Shown(arg.substr(2)) + "' is not pairs of hexadecimal digits";
     } else {
-      const std::string_view text = arg.compare(0, 2, "t:") == 0
-                                        ? std::string_view(arg).substr(2)
-                                        : std::string_view(arg);
-      ok = TextToShiftJis(text, &value.bytes, &problem);
+      ok = StringArgumentBytes(arg, &value.bytes, &problem);
     }
     if (!ok) {
       *error = where + ": " + problem;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "tools/vokhost/exit_status.h"
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -12,6 +14,8 @@
 #include "tools/vokhost/wide_text.h"
 #else
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace vokhost {
@@ -23,7 +27,8 @@ constexpr size_t kMostPerWrite = size_t{1} << 30;
 struct OutputState {
   std::unique_ptr<char[]> buffer;
   size_t used = 0;
-  int error = 0;  // errno of the first failed write
+  int error = 0;        // errno of the first failed write
+  bool closed = false;  // the first failed write found its reader gone
 #if defined(_WIN32)
   bool outConsole = false;
   bool errConsole = false;
@@ -58,9 +63,22 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Whether the write that just failed found no reader: EPIPE, or under
+// Windows a broken pipe, which its runtime may report as another errno.
+bool ReaderGone() {
+#if defined(_WIN32)
+  const DWORD reason = GetLastError();
+  if (reason == ERROR_BROKEN_PIPE || reason == ERROR_NO_DATA) return true;
+#endif
+  return errno == EPIPE;
+}
+
 void Emit(std::string_view bytes) {
   OutputState& state = State();
-  if (state.error == 0 && !WriteAll(1, bytes)) state.error = errno;
+  if (state.error == 0 && !WriteAll(1, bytes)) {
+    state.error = errno != 0 ? errno : EIO;
+    state.closed = ReaderGone();
+  }
 }
 
 #if defined(_WIN32)
@@ -94,6 +112,8 @@ void StartOutput() {
   _setmode(2, _O_BINARY);
   state.outConsole = IsConsole(STD_OUTPUT_HANDLE);
   state.errConsole = IsConsole(STD_ERROR_HANDLE);
+#else
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -120,8 +140,14 @@ bool FlushOutput() {
   return state.error == 0;
 }
 
-std::string OutputErrorText() {
-  return std::string("write error: ") + std::strerror(State().error);
+bool OutputFailed() { return State().error != 0; }
+
+int FlushedExitStatus() {
+  if (FlushOutput()) return kExitOk;
+  if (State().closed) return kExitClosedOutput;
+  WriteMessage(std::string("vokhost: write error: ") +
+               std::strerror(State().error) + "\n");
+  return kExitInputOutput;
 }
 
 #if defined(_WIN32)

@@ -27,4 +27,8 @@ std::string StatusName(int32_t status) {
   return "unknown status";
 }
 
+std::string StatusText(int32_t status) {
+  return "status " + std::to_string(status) + " " + StatusName(status);
+}
+
 }  // namespace vokhost

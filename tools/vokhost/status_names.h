@@ -9,4 +9,7 @@ namespace vokhost {
 // "StrNoError", "StrErrNoSource", ...; "unknown status" for any other code.
 std::string StatusName(int32_t status);
 
+// "status 0 StrNoError".
+std::string StatusText(int32_t status);
+
 }  // namespace vokhost

@@ -4,6 +4,22 @@
 #include "tools/vokhost/terminal_encoding.h"
 
 namespace vokhost {
+namespace {
+
+// The options with a value, and those without.
+constexpr std::string_view kValueOptions[] = {"--plugin", "--mode"};
+constexpr std::string_view kFlagOptions[] = {
+    "--lines", "--raw", "--hex", "-q", "--quiet", "-h", "--help", "--version"};
+
+}  // namespace
+
+bool IsVokhostOption(std::string_view arg) {
+  for (std::string_view option : kValueOptions)
+    if (arg == option) return true;
+  for (std::string_view option : kFlagOptions)
+    if (arg == option) return true;
+  return false;
+}
 
 bool ParseVokhostOptions(const std::vector<std::string>& args,
                          VokhostOptions* options, std::string* error) {
@@ -14,6 +30,10 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     if (arg == "-h") {
       options->help = true;
       return true;
+    }
+    if (arg == "-q") {
+      options->quiet = true;
+      continue;
     }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) break;
     if (arg == "--help") {
@@ -30,6 +50,8 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
       options->raw = true;
     } else if (arg == "--hex") {
       options->hex = true;
+    } else if (arg == "--quiet") {
+      options->quiet = true;
     } else if (arg == "--plugin" || arg == "--mode") {
       if (i + 1 >= args.size()) {
         *error = arg + " needs a value";
@@ -57,7 +79,7 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     return false;
   }
   if (i >= args.size()) {
-    *error = "no command given (methods or call)";
+    *error = "no command given (methods, call or cut)";
     return false;
   }
   options->command = args[i++];
@@ -72,9 +94,18 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     }
     return true;
   }
+  if (options->command == "cut") {
+    if (options->lines) {
+      *error = "cut reads its input line by line itself; --lines is for call";
+      return false;
+    }
+    options->arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i),
+                              args.end());
+    return true;
+  }
   if (options->command != "call") {
-    *error =
-        "unknown command '" + Shown(options->command) + "' (methods or call)";
+    *error = "unknown command '" + Shown(options->command) +
+             "' (methods, call or cut)";
     return false;
   }
   if (i >= args.size()) {

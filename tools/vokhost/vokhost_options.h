@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vokhost {
@@ -14,16 +15,20 @@ struct VokhostOptions {
   bool lines = false;
   bool raw = false;
   bool hex = false;
+  bool quiet = false;  // no status line or summary when all went well
   bool help = false;
   bool version = false;
-  std::string command;  // "methods" or "call"
+  std::string command;  // "methods", "call" or "cut"
   std::string method;
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments;  // call's, or all of cut's
 };
 
 // False with a message for a command line vokhost cannot use.
 bool ParseVokhostOptions(const std::vector<std::string>& args,
                          VokhostOptions* options, std::string* error);
+
+// Whether `arg` is one of the options that come before the command.
+bool IsVokhostOption(std::string_view arg);
 
 std::string VokhostUsage();
 

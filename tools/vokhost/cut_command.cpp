@@ -1,0 +1,190 @@
+#include "tools/vokhost/cut_command.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "host/registered_method.h"
+#include "host/stand_in_host.h"
+#include "ops/status.h"
+#include "tools/vokhost/exit_status.h"
+#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/line_loop.h"
+#include "tools/vokhost/method_calls.h"
+#include "tools/vokhost/output_stream.h"
+#include "tools/vokhost/result_output.h"
+
+namespace vokhost {
+namespace {
+
+// The methods and strings a cut calls with, made once.
+struct Cutter {
+  const VokhostOptions* options = nullptr;
+  const CutOptions* cut = nullptr;
+  CallFrame frame;
+  void* nthField = nullptr;
+  void* replaceAll = nullptr;
+  void* countFields = nullptr;
+  HostString separator = nullptr;
+  HostString lineFeed = nullptr;  // marks each separator in ReplaceAll's copy
+  std::vector<HostString> kept;
+  HostStringRecord line{};
+  std::string out;  // the joined fields of one line
+};
+
+// One call on the line; false (with the failure noted) when its status is a
+// failure. An empty line's "no source" is its expected status.
+bool Call(Cutter& cutter, void* method, const TextLine& line,
+          std::initializer_list<uintptr_t> rest, uintptr_t* result,
+          LineTally* tally, const std::string& where) {
+  uintptr_t words[3] = {Word(StringInPlace(&cutter.line, line.text))};
+  size_t count = 1;
+  for (uintptr_t word : rest) words[count++] = word;
+  *result = CallInFrame(cutter.frame, method, words, count);
+  const int32_t status = LastStatus(cutter.frame);
+  if (status == 0 || (line.text.empty() && status == StrErrNoSource))
+    return true;
+  NoteFailure(tally, where, status);
+  return false;
+}
+
+void Write(Cutter& cutter, std::string_view bytes, const TextLine& line,
+           LineTally* tally) {
+  if (!WriteStringResult(bytes, line.ending, *cutter.options)) ++tally->escaped;
+}
+
+// A single field: vok_NthField, and vok_CountFields only when the field
+// comes back empty and the line may have no separator at all.
+void CutOneField(Cutter& cutter, uint32_t field, const TextLine& line,
+                 LineTally* tally, const std::string& where) {
+  uintptr_t result = 0;
+  if (!Call(cutter, cutter.nthField, line, {Word(cutter.separator), field},
+            &result, tally, where))
+    return;
+  const auto string = reinterpret_cast<HostString>(result);
+  const std::string_view bytes = host::StringBytes(string);
+  bool hasSeparator = false;
+  if (!bytes.empty()) {
+    hasSeparator = field > 1 || bytes.size() != line.text.size();
+  } else if (!line.text.empty()) {
+    uintptr_t count = 1;
+    hasSeparator =
+        field == 1 || (Call(cutter, cutter.countFields, line,
+                            {Word(cutter.separator)}, &count, tally, where) &&
+                       static_cast<int32_t>(count) > 1);
+  }
+  if (hasSeparator) {
+    Write(cutter, bytes, line, tally);
+  } else if (!cutter.cut->onlyDelimited) {
+    Write(cutter, line.text, line, tally);  // a line without one, whole
+  }
+  ReleaseResult(string, cutter.kept);
+}
+
+// Any field list: one vok_ReplaceAll turns every separator the library
+// accepts into a line feed, which no line holds, and the fields are the
+// pieces between them.
+void CutFields(Cutter& cutter, const TextLine& line, LineTally* tally,
+               const std::string& where) {
+  uintptr_t result = 0;
+  if (!Call(cutter, cutter.replaceAll, line,
+            {Word(cutter.separator), Word(cutter.lineFeed)}, &result, tally,
+            where))
+    return;
+  const auto string = reinterpret_cast<HostString>(result);
+  const std::string_view marked = host::StringBytes(string);
+  if (line.text.empty() || marked.find('\n') == std::string_view::npos) {
+    if (!cutter.cut->onlyDelimited) Write(cutter, line.text, line, tally);
+    ReleaseResult(string, cutter.kept);
+    return;
+  }
+  const CutOptions& cut = *cutter.cut;
+  const std::string& delimiter =
+      cut.hasOutputDelimiter ? cut.outputDelimiter : cut.separator;
+  cutter.out.clear();
+  bool first = true;
+  uint32_t number = 1;
+  for (size_t start = 0;; ++number) {
+    const void* found =
+        std::memchr(marked.data() + start, '\n', marked.size() - start);
+    const size_t end =
+        found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) -
+                                               marked.data())
+                         : marked.size();
+    if (SelectsField(cut.fields, number)) {
+      if (!first) cutter.out += delimiter;
+      cutter.out.append(marked.data() + start, end - start);
+      first = false;
+    }
+    if (found == nullptr) break;
+    start = end + 1;
+  }
+  Write(cutter, cutter.out, line, tally);
+  ReleaseResult(string, cutter.kept);
+}
+
+bool Find(const char* name, void** function, std::string* error) {
+  host::RegisteredMethod method;
+  if (!host::FindRegisteredMethod(name, &method, error)) return false;
+  *function = method.function;
+  return true;
+}
+
+}  // namespace
+
+int RunCut(const VokhostOptions& options, const CutOptions& cut) {
+  Cutter cutter;
+  cutter.options = &options;
+  cutter.cut = &cut;
+  std::string error;
+  if (!FindCallFrame(options.mode, &cutter.frame, &error) ||
+      !Find("vok_NthField", &cutter.nthField, &error) ||
+      !Find("vok_ReplaceAll", &cutter.replaceAll, &error) ||
+      !Find("vok_CountFields", &cutter.countFields, &error)) {
+    WriteMessage("vokhost: cut: " + error + "\n");
+    return kExitUsage;
+  }
+  cutter.separator = host::MakeString(cut.separator);
+  cutter.lineFeed = host::MakeString("\n");
+  cutter.kept = {cutter.separator, cutter.lineFeed};
+  const std::optional<uint32_t> single = SingleField(cut.fields);
+
+  std::vector<std::string> files = cut.files;
+  if (files.empty()) files.push_back("-");
+  LineTally tally;
+  int unreadable = kExitOk;
+  for (const std::string& file : files) {
+    int fd = 0;
+    std::string name = "standard input";
+    if (file != "-") {
+      if (!OpenInputFile(file, &fd, &error)) {
+        WriteMessage("vokhost: " + error + "\n");
+        unreadable = kExitInputOutput;
+        continue;
+      }
+      name = "file '" + file + "'";
+    } else {
+      fd = OpenStandardInput();
+    }
+    const int ended = ForEachLine(
+        fd, name, &tally,
+        [&](const TextLine& line, const std::string& where) {
+          if (single) {
+            CutOneField(cutter, *single, line, &tally, where);
+          } else {
+            CutFields(cutter, line, &tally, where);
+          }
+        },
+        files.size() > 1 ? name + ", " : std::string());
+    CloseInput(fd);
+    if (ended == kExitClosedOutput) return ended;
+    if (ended != kExitOk) unreadable = ended;
+  }
+  if (const int status = FlushedExitStatus(); status != kExitOk) return status;
+  const int status = TallyExitStatus(tally);
+  if (status != kExitOk) WriteMessage(LineSummary(tally) + "\n");
+  return unreadable != kExitOk ? unreadable : status;
+}
+
+}  // namespace vokhost
