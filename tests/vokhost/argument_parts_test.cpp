@@ -61,7 +61,8 @@ std::vector<std::string> ReadLines(const std::string& bytes, size_t blockSize,
                                    uint64_t longestLine) {
   int fd = -1;
   std::string error;
-  EXPECT_TRUE(vokhost::OpenInputFile(ScratchFile("lines.bin", bytes), &fd, &error))
+  EXPECT_TRUE(
+      vokhost::OpenInputFile(ScratchFile("lines.bin", bytes), &fd, &error))
       << error;
   vokhost::LineReader reader;
   reader.blockSize = blockSize;

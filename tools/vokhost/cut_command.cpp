@@ -94,7 +94,7 @@ void CutFields(Cutter& cutter, const TextLine& line, LineTally* tally,
     return;
   const auto string = reinterpret_cast<HostString>(result);
   const std::string_view marked = host::StringBytes(string);
-  if (line.text.empty() || marked.find('\n') == std::string_view::npos) {
+  if (marked.find('\n') == std::string_view::npos) {
     if (!cutter.cut->onlyDelimited) Write(cutter, line.text, line, tally);
     ReleaseResult(string, cutter.kept);
     return;

@@ -1,5 +1,7 @@
-// Reading a byte stream line by line for vokhost --lines, in blocks, with
-// memory bounded by the longest line plus one block.
+// Reading a byte stream line by line for vokhost --lines and cut, in
+// blocks, with memory bounded by the longest line plus one block. In a file
+// a line longer than the limit is skipped without being held; from a pipe
+// it is held up to the limit before it is dropped.
 #pragma once
 
 #include <cstddef>
