@@ -178,7 +178,7 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
         },
         files.size() > 1 ? name + ", " : std::string());
     CloseInput(fd);
-    if (ended == kExitClosedOutput) return ended;
+    if (OutputFailed()) return ended;  // its message is out
     if (ended != kExitOk) unreadable = ended;
   }
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;

@@ -40,20 +40,50 @@ OutputState& State() {
   return state;
 }
 
+#if defined(_WIN32)
+// The errno of a failed WriteFile. The system's own call, not the
+// runtime's _write, which under wine loses the reason a pipe failed.
+int WriteErrno(DWORD reason) {
+  switch (reason) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:  // wine, for a Unix pipe
+      return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    default:
+      return EIO;
+  }
+}
+#endif
+
 // Writes all of `bytes` to the descriptor; false with errno on a failure.
 bool WriteAll(int fd, std::string_view bytes) {
+#if defined(_WIN32)
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+#endif
   while (!bytes.empty()) {
     const size_t ask =
         bytes.size() < kMostPerWrite ? bytes.size() : kMostPerWrite;
 #if defined(_WIN32)
-    const int done = _write(fd, bytes.data(), static_cast<unsigned>(ask));
+    DWORD done = 0;
+    if (handle == INVALID_HANDLE_VALUE ||
+        !WriteFile(handle, bytes.data(), static_cast<DWORD>(ask), &done,
+                   nullptr)) {
+      errno =
+          handle == INVALID_HANDLE_VALUE ? EBADF : WriteErrno(GetLastError());
+      return false;
+    }
 #else
     const ssize_t done = write(fd, bytes.data(), ask);
-#endif
     if (done < 0) {
       if (errno == EINTR) continue;
       return false;
     }
+#endif
     if (done == 0) {
       errno = EIO;
       return false;
@@ -63,21 +93,11 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Whether the write that just failed found no reader: EPIPE, or under
-// Windows a broken pipe, which its runtime may report as another errno.
-bool ReaderGone() {
-#if defined(_WIN32)
-  const DWORD reason = GetLastError();
-  if (reason == ERROR_BROKEN_PIPE || reason == ERROR_NO_DATA) return true;
-#endif
-  return errno == EPIPE;
-}
-
 void Emit(std::string_view bytes) {
   OutputState& state = State();
   if (state.error == 0 && !WriteAll(1, bytes)) {
-    state.error = errno != 0 ? errno : EIO;
-    state.closed = ReaderGone();
+    state.error = errno;
+    state.closed = errno == EPIPE;
   }
 }
 
