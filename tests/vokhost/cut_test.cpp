@@ -50,14 +50,32 @@ TEST(FieldList, ReadsNumbersAndRangesInLineOrder) {
       got.emplace_back(range.first, range.last);
     EXPECT_EQ(got, c.ranges) << c.text;
   }
-  vokhost::FieldList list;
-  std::string error;
-  ASSERT_TRUE(vokhost::ParseFieldList("2-3", &list, &error));
-  EXPECT_EQ(vokhost::SingleField(list), std::nullopt);
-  list.complement = true;
-  EXPECT_TRUE(vokhost::SelectsField(list, 1));
-  EXPECT_FALSE(vokhost::SelectsField(list, 3));
-  EXPECT_TRUE(vokhost::SelectsField(list, 4));
+}
+
+TEST(FieldList, TellsOneRunOfNeighbours) {
+  struct Case {
+    const char* text;
+    bool complement;
+    std::optional<std::pair<uint32_t, uint32_t>> run;
+  };
+  constexpr uint32_t kOpen = vokhost::kLastFieldNumber;
+  const Case cases[] = {
+      {"2-3", false, {{2, 3}}},     {"4", false, {{4, 4}}},
+      {"1,3", false, std::nullopt}, {"1", true, {{2, kOpen}}},
+      {"4-", true, {{1, 3}}},       {"2-3", true, std::nullopt},
+      {"1-", true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    vokhost::FieldList list;
+    std::string error;
+    ASSERT_TRUE(vokhost::ParseFieldList(c.text, &list, &error)) << error;
+    list.complement = c.complement;
+    const std::optional<vokhost::FieldRange> run = vokhost::SingleRun(list);
+    ASSERT_EQ(run.has_value(), c.run.has_value()) << c.text;
+    if (run) {
+      EXPECT_EQ(std::make_pair(run->first, run->last), *c.run) << c.text;
+    }
+  }
 }
 
 // Shift_JIS: 表 95 5C, ソ 83 5C and 能 94 5C end in a backslash byte; デ 83
@@ -139,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"-d", ",", "-f", "2", "--complement"},
                 "id,name,note\r\n1," SOFT "," NOU "\\" RYOKU
                 "\r\nno separator\r\n\r\n,,\r\n2,x\n3"},
+        CutCase{"ComplementOfTheFirst",
+                {"-d", ",", "-f", "1", "--complement"},
+                "path,name,note\r\nC:\\" DATA "\\" HYO ".csv," SOFT "," NOU
+                "\\" RYOKU "\r\nno separator\r\n\r\nlead,,\r\n" HYO ",x\n" JU},
+        CutCase{"UpTo",
+                {"-d", ",", "-f", "-2"},
+                "id,path\r\n1,C:\\" DATA "\\" HYO
+                ".csv\r\nno separator\r\n\r\n,lead\r\n2," HYO "\n3," JU},
         CutCase{"OutputDelimiter",
                 {"-d", ",", "-f", "1,3", "--output-delimiter", ";"},
                 "id;name\r\n1;" SOFT "\r\nno separator\r\n\r\n;\r\n2;x\n3"},
@@ -160,12 +186,16 @@ TEST(VokhostCut, ModeAppliesToEveryCall) {
     const char* fields;
     const char* expected;
   };
-  // Mode 0 folds letters; 65537 is mode 1 until set again.
+  // Mode 0 folds letters; 65537 is mode 1 until set again. Neighbouring
+  // fields keep the separator as the line has it; an output delimiter
+  // joins them.
   const Case cases[] = {
       {{}, "2", "2\n"},
-      {{}, "1,2", "1ab2\n"},
+      {{}, "1,2", "1AB2\n"},
+      {{}, "1,3", "1ab3\n"},
       {{"--mode", "65537"}, "2", "3\n"},
       {{"--mode", "65537"}, "1,2", "1AB2ab3\n"},
+      {{"--mode", "65537"}, "1-", "1AB2ab3\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
@@ -174,6 +204,27 @@ TEST(VokhostCut, ModeAppliesToEveryCall) {
     const Outcome run = RunVokhost(args, "1AB2ab3\n1AB2ab3\n");
     EXPECT_EQ(run.out, std::string(c.expected) + c.expected) << c.fields;
     EXPECT_EQ(run.exitCode, 0) << run.err;
+  }
+}
+
+// A separator of two bytes: offsets in the marked copy are one byte
+// shorter per separator than in the line.
+TEST(VokhostCut, NeighbouringFieldsOfALongerSeparator) {
+  const std::string line = "a" HYO "bb" HYO "ccc" HYO "d\r\n";
+  struct Case {
+    const char* fields;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"2-3", "bb" HYO "ccc\r\n"},
+      {"3-", "ccc" HYO "d\r\n"},
+      {"1,4", "a" HYO "d\r\n"},
+      {"5-", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run =
+        RunVokhost({"--raw", "cut", "-d", "x:955C", "-f", c.fields}, line);
+    EXPECT_EQ(run.out, c.expected) << c.fields;
   }
 }
 

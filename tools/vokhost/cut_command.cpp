@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct Cutter {
 // failure. An empty line's "no source" is its expected status.
 bool Call(Cutter& cutter, void* method, const TextLine& line,
           std::initializer_list<uintptr_t> rest, uintptr_t* result,
-          LineTally* tally, const std::string& where) {
+          LineTally* tally, const LinePlace& place) {
   uintptr_t words[3] = {Word(StringInPlace(&cutter.line, line.text))};
   size_t count = 1;
   for (uintptr_t word : rest) words[count++] = word;
@@ -45,7 +46,7 @@ bool Call(Cutter& cutter, void* method, const TextLine& line,
   const int32_t status = LastStatus(cutter.frame);
   if (status == 0 || (line.text.empty() && status == StrErrNoSource))
     return true;
-  NoteFailure(tally, where, status);
+  NoteFailure(tally, place, status);
   return false;
 }
 
@@ -57,10 +58,10 @@ void Write(Cutter& cutter, std::string_view bytes, const TextLine& line,
 // A single field: vok_NthField, and vok_CountFields only when the field
 // comes back empty and the line may have no separator at all.
 void CutOneField(Cutter& cutter, uint32_t field, const TextLine& line,
-                 LineTally* tally, const std::string& where) {
+                 LineTally* tally, const LinePlace& place) {
   uintptr_t result = 0;
   if (!Call(cutter, cutter.nthField, line, {Word(cutter.separator), field},
-            &result, tally, where))
+            &result, tally, place))
     return;
   const auto string = reinterpret_cast<HostString>(result);
   const std::string_view bytes = host::StringBytes(string);
@@ -71,7 +72,7 @@ void CutOneField(Cutter& cutter, uint32_t field, const TextLine& line,
     uintptr_t count = 1;
     hasSeparator =
         field == 1 || (Call(cutter, cutter.countFields, line,
-                            {Word(cutter.separator)}, &count, tally, where) &&
+                            {Word(cutter.separator)}, &count, tally, place) &&
                        static_cast<int32_t>(count) > 1);
   }
   if (hasSeparator) {
@@ -82,45 +83,90 @@ void CutOneField(Cutter& cutter, uint32_t field, const TextLine& line,
   ReleaseResult(string, cutter.kept);
 }
 
-// Any field list: one vok_ReplaceAll turns every separator the library
+// The offset of the next line feed in `marked` from `at`, or npos.
+size_t NextMark(std::string_view marked, size_t at) {
+  const void* found = std::memchr(marked.data() + at, '\n', marked.size() - at);
+  return found != nullptr ? static_cast<size_t>(
+                                static_cast<const char*>(found) - marked.data())
+                          : std::string_view::npos;
+}
+
+// One run of neighbouring fields, as the line has them: their bytes and
+// the separators between them. Offsets in `marked`, where each separator
+// is one line feed, move by the separator's length less one per separator
+// passed.
+void WriteRun(Cutter& cutter, const FieldRange& run, std::string_view marked,
+              const TextLine& line, LineTally* tally) {
+  const size_t stretch = cutter.cut->separator.size() - 1;
+  size_t at = 0;
+  size_t passed = 0;
+  uint32_t number = 1;
+  for (; number < run.first; ++number, ++passed) {
+    const size_t mark = NextMark(marked, at);
+    if (mark == std::string_view::npos) {  // the line has fewer fields
+      Write(cutter, {}, line, tally);
+      return;
+    }
+    at = mark + 1;
+  }
+  const size_t start = at + passed * stretch;
+  size_t end = line.text.size();
+  for (; number <= run.last; ++number, ++passed) {
+    const size_t mark = NextMark(marked, at);
+    if (mark == std::string_view::npos) break;
+    if (number == run.last) {
+      end = mark + passed * stretch;
+      break;
+    }
+    at = mark + 1;
+  }
+  Write(cutter, line.text.substr(start, end - start), line, tally);
+}
+
+// Any other list: the selected fields joined by the output delimiter (the
+// separator as given unless --output-delimiter says otherwise).
+void WriteJoined(Cutter& cutter, std::string_view marked, const TextLine& line,
+                 LineTally* tally) {
+  const CutOptions& cut = *cutter.cut;
+  const std::string& delimiter =
+      cut.hasOutputDelimiter ? cut.outputDelimiter : cut.separator;
+  const uint32_t lastNamed = cut.fields.ranges.back().last;
+  cutter.out.clear();
+  bool first = true;
+  for (size_t start = 0, number = 1;; ++number) {
+    if (number > lastNamed && !cut.fields.complement) break;
+    const size_t mark = NextMark(marked, start);
+    const size_t end = mark == std::string_view::npos ? marked.size() : mark;
+    if (SelectsField(cut.fields, static_cast<uint32_t>(number))) {
+      if (!first) cutter.out += delimiter;
+      cutter.out.append(marked.data() + start, end - start);
+      first = false;
+    }
+    if (mark == std::string_view::npos) break;
+    start = end + 1;
+  }
+  Write(cutter, cutter.out, line, tally);
+}
+
+// Several fields: one vok_ReplaceAll turns every separator the library
 // accepts into a line feed, which no line holds, and the fields are the
 // pieces between them.
-void CutFields(Cutter& cutter, const TextLine& line, LineTally* tally,
-               const std::string& where) {
+void CutFields(Cutter& cutter, const std::optional<FieldRange>& run,
+               const TextLine& line, LineTally* tally, const LinePlace& place) {
   uintptr_t result = 0;
   if (!Call(cutter, cutter.replaceAll, line,
             {Word(cutter.separator), Word(cutter.lineFeed)}, &result, tally,
-            where))
+            place))
     return;
   const auto string = reinterpret_cast<HostString>(result);
   const std::string_view marked = host::StringBytes(string);
   if (marked.find('\n') == std::string_view::npos) {
     if (!cutter.cut->onlyDelimited) Write(cutter, line.text, line, tally);
-    ReleaseResult(string, cutter.kept);
-    return;
+  } else if (run && !cutter.cut->hasOutputDelimiter) {
+    WriteRun(cutter, *run, marked, line, tally);
+  } else {
+    WriteJoined(cutter, marked, line, tally);
   }
-  const CutOptions& cut = *cutter.cut;
-  const std::string& delimiter =
-      cut.hasOutputDelimiter ? cut.outputDelimiter : cut.separator;
-  cutter.out.clear();
-  bool first = true;
-  uint32_t number = 1;
-  for (size_t start = 0;; ++number) {
-    const void* found =
-        std::memchr(marked.data() + start, '\n', marked.size() - start);
-    const size_t end =
-        found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) -
-                                               marked.data())
-                         : marked.size();
-    if (SelectsField(cut.fields, number)) {
-      if (!first) cutter.out += delimiter;
-      cutter.out.append(marked.data() + start, end - start);
-      first = false;
-    }
-    if (found == nullptr) break;
-    start = end + 1;
-  }
-  Write(cutter, cutter.out, line, tally);
   ReleaseResult(string, cutter.kept);
 }
 
@@ -148,7 +194,8 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
   cutter.separator = host::MakeString(cut.separator);
   cutter.lineFeed = host::MakeString("\n");
   cutter.kept = {cutter.separator, cutter.lineFeed};
-  const std::optional<uint32_t> single = SingleField(cut.fields);
+  const std::optional<FieldRange> run = SingleRun(cut.fields);
+  const bool single = run && run->first == run->last;
 
   std::vector<std::string> files = cut.files;
   if (files.empty()) files.push_back("-");
@@ -169,11 +216,11 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
     }
     const int ended = ForEachLine(
         fd, name, &tally,
-        [&](const TextLine& line, const std::string& where) {
+        [&](const TextLine& line, const LinePlace& place) {
           if (single) {
-            CutOneField(cutter, *single, line, &tally, where);
+            CutOneField(cutter, run->first, line, &tally, place);
           } else {
-            CutFields(cutter, line, &tally, where);
+            CutFields(cutter, run, line, &tally, place);
           }
         },
         files.size() > 1 ? name + ", " : std::string());

@@ -94,11 +94,15 @@ bool SelectsField(const FieldList& list, uint32_t field) {
   return named != list.complement;
 }
 
-std::optional<uint32_t> SingleField(const FieldList& list) {
-  if (list.complement || list.ranges.size() != 1 ||
-      list.ranges[0].first != list.ranges[0].last)
-    return std::nullopt;
-  return list.ranges[0].first;
+std::optional<FieldRange> SingleRun(const FieldList& list) {
+  if (list.ranges.size() != 1) return std::nullopt;
+  const FieldRange& named = list.ranges[0];
+  if (!list.complement) return named;
+  if (named.first == 1 && named.last < kLastFieldNumber)
+    return FieldRange{named.last + 1, kLastFieldNumber};
+  if (named.first > 1 && named.last == kLastFieldNumber)
+    return FieldRange{1, named.first - 1};
+  return std::nullopt;
 }
 
 }  // namespace vokhost

@@ -32,7 +32,8 @@ bool ParseFieldList(std::string_view text, FieldList* list, std::string* error);
 // Whether the list selects field `field` (from 1).
 bool SelectsField(const FieldList& list, uint32_t field);
 
-// The one field the list selects, when it selects exactly one.
-std::optional<uint32_t> SingleField(const FieldList& list);
+// The fields the list selects as one run of neighbours (2-4, 3-, or the
+// complement of 1 or of 4-), when they are one.
+std::optional<FieldRange> SingleRun(const FieldList& list);
 
 }  // namespace vokhost

@@ -10,19 +10,23 @@
 
 namespace vokhost {
 
-void NoteFailure(LineTally* tally, const std::string& where, int32_t status) {
+std::string Where(const LinePlace& place) {
+  return *place.prefix + "line " + std::to_string(place.number) + ": ";
+}
+
+void NoteFailure(LineTally* tally, const LinePlace& place, int32_t status) {
   ++tally->failed;
   ++tally->failures[status];
-  WriteMessage(where + StatusText(status) + "\n");
+  WriteMessage(Where(place) + StatusText(status) + "\n");
 }
 
 int ForEachLine(int fd, const std::string& name, LineTally* tally,
                 const std::function<void(const TextLine& line,
-                                         const std::string& where)>& onLine,
+                                         const LinePlace& place)>& onLine,
                 const std::string& prefix) {
   LineReader reader;
   StartLineReader(&reader, fd, kLongestHostString);
-  uint64_t number = 0;
+  LinePlace place{&prefix, 0};
   for (;;) {
     TextLine line;
     const LineEvent event = NextLine(&reader, &line);
@@ -41,13 +45,12 @@ int ForEachLine(int fd, const std::string& name, LineTally* tally,
       continue;
     }
     ++tally->lines;
-    const std::string where =
-        prefix + "line " + std::to_string(++number) + ": ";
+    ++place.number;
     if (event == LineEvent::TooLong || event == LineEvent::NoMemory) {
       const bool tooLong = event == LineEvent::TooLong;
       ++tally->failed;
       ++(tooLong ? tally->tooLong : tally->noMemory);
-      WriteMessage(where +
+      WriteMessage(Where(place) +
                    (tooLong ? "longer than the host's longest string (" +
                                   std::to_string(kLongestHostString) +
                                   " bytes); skipped"
@@ -55,7 +58,7 @@ int ForEachLine(int fd, const std::string& name, LineTally* tally,
                    "\n");
       continue;
     }
-    onLine(line, where);
+    onLine(line, place);
   }
 }
 

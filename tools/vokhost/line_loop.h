@@ -21,15 +21,23 @@ struct LineTally {
   uint64_t escaped = 0;                  // lines shown with \xHH escapes
 };
 
-// Counts a failure status on a line and says so on standard error.
-void NoteFailure(LineTally* tally, const std::string& where, int32_t status);
+// Where a line is, for its messages: "line 3: ", after `prefix` (which
+// names the file when there are several).
+struct LinePlace {
+  const std::string* prefix = nullptr;
+  uint64_t number = 0;
+};
+std::string Where(const LinePlace& place);
 
-// Runs `onLine` on every line of `fd`, which messages name `name`;
-// `where` is the start of each line's messages ("line 3: "). Returns
-// kExitOk, or the exit status when reading or writing failed.
+// Counts a failure status on a line and says so on standard error.
+void NoteFailure(LineTally* tally, const LinePlace& place, int32_t status);
+
+// Runs `onLine` on every line of `fd`, which messages name `name`, and
+// the place of each line after `prefix`. Returns kExitOk, or the exit
+// status when reading or writing failed.
 int ForEachLine(int fd, const std::string& name, LineTally* tally,
                 const std::function<void(const TextLine& line,
-                                         const std::string& where)>& onLine,
+                                         const LinePlace& place)>& onLine,
                 const std::string& prefix = {});
 
 // The closing line on standard error: "5 lines, status 0 StrNoError on

@@ -103,14 +103,14 @@ int RunLines(PreparedCall& call, const CallArguments& arguments) {
   LineTally tally;
   const int ended = ForEachLine(
       arguments.linesFd, arguments.linesName, &tally,
-      [&](const TextLine& line, const std::string& where) {
+      [&](const TextLine& line, const LinePlace& place) {
         int32_t status = 0;
         if (!CallOnce(call, arguments.linesIndex, line, &status))
           ++tally.escaped;
         // A blank line is an ordinary line: no source is its expected
         // status.
         if (status != 0 && !(line.text.empty() && status == StrErrNoSource))
-          NoteFailure(&tally, where, status);
+          NoteFailure(&tally, place, status);
       });
   if (ended != kExitOk) return ended;
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;
