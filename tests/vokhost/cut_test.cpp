@@ -165,6 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"-d", ",", "-f", "-2"},
                 "id,path\r\n1,C:\\" DATA "\\" HYO
                 ".csv\r\nno separator\r\n\r\n,lead\r\n2," HYO "\n3," JU},
+        CutCase{"OutputDelimiterBetweenNeighbours",
+                {"-d", ",", "-f", "2-3", "--output-delimiter=x:3B3B"},
+                "path;;name\r\nC:\\" DATA "\\" HYO ".csv;;" SOFT
+                "\r\nno separator\r\n\r\nlead;;\r\n" HYO ";;x\n" JU},
         CutCase{"OutputDelimiter",
                 {"-d", ",", "-f", "1,3", "--output-delimiter", ";"},
                 "id;name\r\n1;" SOFT "\r\nno separator\r\n\r\n;\r\n2;x\n3"},
