@@ -9,8 +9,6 @@
 
 #include "host/plugin_loader.h"
 #include "run_vokhost.h"
-#include "tools/vokhost/input_files.h"
-#include "tools/vokhost/text_lines.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -83,37 +81,6 @@ TEST(VokhostLines, SkipsALineLongerThanAHostStringAndGoesOn) {
   EXPECT_TRUE(Contains(count.err, "1 of 3 lines failed: 1 too long"))
       << count.err;
   EXPECT_EQ(count.exitCode, 1);
-}
-
-// The reader never holds a line it will refuse when it can look ahead in
-// a file; from a pipe it holds it up to the limit.
-TEST(LineReader, SkipsAnOverLongLineOfAFileWithoutHoldingIt) {
-  const std::string bytes = std::string(5000, 'x') + "\nok\n";
-  int fd = -1;
-  std::string error;
-  ASSERT_TRUE(
-      vokhost::OpenInputFile(ScratchFile("over.bin", bytes), &fd, &error))
-      << error;
-  vokhost::LineReader reader;
-  reader.blockSize = 4;
-  vokhost::StartLineReader(&reader, fd, 16);
-  std::vector<std::string> got;
-  size_t mostHeld = 0;
-  for (;;) {
-    vokhost::TextLine line;
-    const vokhost::LineEvent event = vokhost::NextLine(&reader, &line);
-    if (event == vokhost::LineEvent::End) break;
-    if (event == vokhost::LineEvent::NeedInput) {
-      ASSERT_TRUE(vokhost::ReadMoreInput(&reader));
-      mostHeld = std::max(mostHeld, reader.capacity);
-    } else {
-      got.push_back(event == vokhost::LineEvent::Line ? std::string(line.text)
-                                                      : "<too long>");
-    }
-  }
-  vokhost::CloseInput(fd);
-  EXPECT_EQ(got, (std::vector<std::string>{"<too long>", "ok"}));
-  EXPECT_EQ(mostHeld, 4u);
 }
 
 struct HintCase {

@@ -231,6 +231,35 @@ Outcome RunVokhost(const std::vector<std::string>& args, std::string_view input,
 }
 
 #if !defined(_WIN32)
+namespace {
+
+// Starts vokhost with the reading end of `toChild` as its standard input
+// and the writing end of `fromChild` as its standard output, and closes
+// both in this process; posix_spawn's result.
+int StartWithPipes(const std::vector<std::string>& args, const int toChild[2],
+                   const int fromChild[2], pid_t* child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  posix_spawn_file_actions_addclose(&actions, toChild[1]);
+  posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+  const std::string program = host::ProgramFolder() + "/vokhost";
+  std::vector<std::string> argvStore = {program};
+  argvStore.insert(argvStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argvStore) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int failed = posix_spawn(child, program.c_str(), &actions, nullptr,
+                                 argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(toChild[0]);
+  close(fromChild[1]);
+  return failed;
+}
+
+}  // namespace
+
 int ExitWithInputOpenAndOutputClosed(const std::vector<std::string>& args,
                                      std::string_view first, int seconds) {
   int toChild[2];
@@ -241,24 +270,9 @@ int ExitWithInputOpenAndOutputClosed(const std::vector<std::string>& args,
     close(toChild[1]);
     return -2;
   }
-  close(fromChild[0]);  // nobody reads the output
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-  posix_spawn_file_actions_addclose(&actions, toChild[1]);
-  const std::string program = host::ProgramFolder() + "/vokhost";
-  std::vector<std::string> argvStore = {program};
-  argvStore.insert(argvStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argvStore) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   pid_t child = 0;
-  const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr,
-                                 argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(toChild[0]);
-  close(fromChild[1]);
+  const int failed = StartWithPipes(args, toChild, fromChild, &child);
+  close(fromChild[0]);       // nobody reads the output
   signal(SIGPIPE, SIG_IGN);  // this process writes to the child's input
   int code = -2;
   if (failed == 0) {
@@ -295,24 +309,8 @@ std::string OutputWhileInputOpen(const std::vector<std::string>& args,
     close(toChild[1]);
     return "<no pipe>";
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-  posix_spawn_file_actions_addclose(&actions, toChild[1]);
-  posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-  const std::string program = host::ProgramFolder() + "/vokhost";
-  std::vector<std::string> argvStore = {program};
-  argvStore.insert(argvStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argvStore) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   pid_t child = 0;
-  const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr,
-                                 argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(toChild[0]);
-  close(fromChild[1]);
+  const int failed = StartWithPipes(args, toChild, fromChild, &child);
   std::string got;
   if (failed == 0 && write(toChild[1], first.data(), first.size()) ==
                          static_cast<ssize_t>(first.size())) {
