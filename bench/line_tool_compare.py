@@ -253,11 +253,20 @@ def sha256_file(path):
 
 
 def run(command, out_path, env, work):
-    """One run: wall seconds, the peak RSS (KB) that GNU time -v reports
-    for the route (its largest process, from a small parent), and the exit
-    status."""
-    rss_path = os.path.join(work, "time-v.txt")
+    """One run: wall seconds, the peak RSS (KB) of the route's largest
+    process as GNU time -v reports it (from a small parent, so no Python
+    memory is inherited; without GNU time, the same figure from wait4),
+    and the exit status."""
     with open(out_path, "wb") as out:
+        if not os.access("/usr/bin/time", os.X_OK):
+            start = time.perf_counter()
+            child = subprocess.Popen(["sh", "-c", command], stdout=out,
+                                     stderr=subprocess.DEVNULL, env=env)
+            _, status, usage = os.wait4(child.pid, 0)
+            wall = time.perf_counter() - start
+            child.returncode = os.waitstatus_to_exitcode(status)
+            return wall, usage.ru_maxrss, child.returncode
+        rss_path = os.path.join(work, "time-v.txt")
         start = time.perf_counter()
         code = subprocess.call(
             ["/usr/bin/time", "-v", "-o", rss_path, "sh", "-c", command],
@@ -293,10 +302,8 @@ def main():
     args = parser.parse_args()
 
     vokhost = find_vokhost(args.vokhost)
-    missing = [tool for tool in ["iconv", "cut", "nkf", "cc", "cat"]
+    missing = [tool for tool in ["iconv", "cut", "cc", "cat"]
                if shutil.which(tool) is None]
-    if not os.access("/usr/bin/time", os.X_OK):
-        missing.append("/usr/bin/time")
     if missing:
         sys.exit("line_tool_compare: missing " + ", ".join(missing) +
                  "; sh scripts/deps.sh build bench installs them")
@@ -340,9 +347,6 @@ def main():
         ("iconv \\| cut -f4 \\| iconv", "field 4, LF",
          f"iconv -f CP932 -t UTF-8 {f} | cut -d, -f4 | "
          "iconv -f UTF-8 -t CP932"),
-        ("nkf \\| cut -f4 \\| nkf", "field 4, LF",
-         f"nkf --ic=CP932 --oc=UTF-8 {f} | cut -d, -f4 | "
-         "nkf --ic=UTF-8 --oc=CP932"),
         ("Python 3, cp932 str", "field 4",
          f"{py} -c {shlex.quote(PYTHON_FIELD)} {f}"),
         ("vokhost cut -f 2-4", "fields 2-4",
@@ -360,6 +364,15 @@ def main():
         ("cat", "copy", f"cat {f}"),
     ]
     notes = []
+    # Peers that the quick start does not install are left out, with a note.
+    if shutil.which("nkf"):
+        routes.insert(4, (
+            "nkf \\| cut -f4 \\| nkf", "field 4, LF",
+            f"nkf --ic=CP932 --oc=UTF-8 {f} | cut -d, -f4 | "
+            "nkf --ic=UTF-8 --oc=CP932"))
+    else:
+        notes.append("nkf is not installed (sh scripts/deps.sh bench): its "
+                     "route was not run.")
     if shutil.which("parallel"):
         routes.append((
             f"GNU parallel --pipepart ({os.cpu_count()} cores) "
@@ -367,7 +380,8 @@ def main():
             f"parallel --pipepart -a {f} -k --block 8M {vok} --raw cut "
             "-d , -f 2-4"))
     else:
-        notes.append("GNU parallel is not installed: its route was not run.")
+        notes.append("GNU parallel is not installed (sh scripts/deps.sh "
+                     "test): its route was not run.")
     # glibc's rep movsb is slow at some offsets on this machine; every route
     # runs with the same setting.
     env = dict(os.environ,
