@@ -116,7 +116,7 @@ int RunLines(PreparedCall& call, const CallArguments& arguments) {
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;
   if (call.frame.strError == nullptr) {
     Message("status unknown: the plug-in has no vok_StrError");
-    return kExitOk;
+    return TallyExitStatus(tally);
   }
   if (!call.options->quiet || TallyExitStatus(tally) != kExitOk)
     Message(LineSummary(tally));
