@@ -60,10 +60,14 @@ void Write(Cutter& cutter, std::string_view bytes, const TextLine& line,
 void CutOneField(Cutter& cutter, uint32_t field, const TextLine& line,
                  LineTally* tally, const LinePlace& place) {
   uintptr_t result = 0;
-  if (!Call(cutter, cutter.nthField, line, {Word(cutter.separator), field},
-            &result, tally, place))
-    return;
+  const bool called =
+      Call(cutter, cutter.nthField, line, {Word(cutter.separator), field},
+           &result, tally, place);
   const auto string = reinterpret_cast<HostString>(result);
+  if (!called) {  // a failed line writes nothing
+    ReleaseResult(string, cutter.kept);
+    return;
+  }
   const std::string_view bytes = host::StringBytes(string);
   bool hasSeparator = false;
   if (!bytes.empty()) {
@@ -154,13 +158,14 @@ void WriteJoined(Cutter& cutter, std::string_view marked, const TextLine& line,
 void CutFields(Cutter& cutter, const std::optional<FieldRange>& run,
                const TextLine& line, LineTally* tally, const LinePlace& place) {
   uintptr_t result = 0;
-  if (!Call(cutter, cutter.replaceAll, line,
-            {Word(cutter.separator), Word(cutter.lineFeed)}, &result, tally,
-            place))
-    return;
+  const bool called = Call(cutter, cutter.replaceAll, line,
+                           {Word(cutter.separator), Word(cutter.lineFeed)},
+                           &result, tally, place);
   const auto string = reinterpret_cast<HostString>(result);
   const std::string_view marked = host::StringBytes(string);
-  if (marked.find('\n') == std::string_view::npos) {
+  if (!called) {
+    // A failed line writes nothing.
+  } else if (marked.find('\n') == std::string_view::npos) {
     if (!cutter.cut->onlyDelimited) Write(cutter, line.text, line, tally);
   } else if (run && !cutter.cut->hasOutputDelimiter) {
     WriteRun(cutter, *run, marked, line, tally);
