@@ -134,7 +134,8 @@ python3 bench/report.py --results "$results" --cases "$corpus/cases.tsv" \
   --tunables "$tunables" || status=1
 if [ "$dll_only" = no ]; then
   gnuplot -e "dir='$results'" bench/chart.gp
-  python3 bench/line_tool_compare.py --out "$results/line_tool.md" $line_tool_args || status=1
+  python3 bench/line_tool_compare.py --vokhost build/bench/bin/vokhost \
+    --out "$results/line_tool.md" $line_tool_args || status=1
   echo "Chart: $results/chart.png; figures: $results/results.csv," \
     "$results/results.json, $results/growth.csv" >&2
 fi

@@ -1,6 +1,8 @@
 // The pieces vokhost reads its arguments with, tested in-process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "run_vokhost.h"
 #include "host/hex_bytes.h"
 #include "tools/vokhost/argument_bytes.h"
@@ -33,7 +35,7 @@ TEST(ParseInt32, AcceptsExactlyTheThirtyTwoBitRange) {
   };
   for (const Case& c : cases) {
     int32_t value = 0;
-    EXPECT_EQ(host::ParseInt32(c.text, &value), c.ok) << c.text;
+    EXPECT_EQ(vokhost::ParseInt32(c.text, &value), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.text;
     }
@@ -56,33 +58,37 @@ TEST(HexBytes, ReadsPairsInEitherCase) {
 }
 
 // Every line event of `bytes` read from a file in blocks of `blockSize`:
-// "text|ending" for a line, "<too long>" for a dropped one.
+// "text|ending" for a line, "<too long>" for a dropped one. `mostHeld` gets
+// the largest buffer the reader had.
 std::vector<std::string> ReadLines(const std::string& bytes, size_t blockSize,
-                                   uint64_t longestLine) {
+                                   uint64_t longestLine,
+                                   size_t* mostHeld = nullptr) {
   int fd = -1;
   std::string error;
-  EXPECT_TRUE(host::OpenInputFile(ScratchFile("lines.bin", bytes), &fd, &error))
+  EXPECT_TRUE(
+      vokhost::OpenInputFile(ScratchFile("lines.bin", bytes), &fd, &error))
       << error;
-  host::LineReader reader;
+  vokhost::LineReader reader;
   reader.blockSize = blockSize;
-  host::StartLineReader(&reader, fd, longestLine);
+  vokhost::StartLineReader(&reader, fd, longestLine);
   std::vector<std::string> got;
   for (;;) {
-    host::TextLine line;
-    const host::LineEvent event = host::NextLine(&reader, &line);
-    if (event == host::LineEvent::End) break;
-    if (event == host::LineEvent::NeedInput) {
-      if (!host::ReadMoreInput(&reader)) {
+    vokhost::TextLine line;
+    const vokhost::LineEvent event = vokhost::NextLine(&reader, &line);
+    if (event == vokhost::LineEvent::End) break;
+    if (event == vokhost::LineEvent::NeedInput) {
+      if (!vokhost::ReadMoreInput(&reader)) {
         ADD_FAILURE() << "read error";
         break;
       }
-    } else if (event == host::LineEvent::Line) {
+      if (mostHeld != nullptr) *mostHeld = std::max(*mostHeld, reader.capacity);
+    } else if (event == vokhost::LineEvent::Line) {
       got.push_back(std::string(line.text) + "|" + std::string(line.ending));
     } else {
       got.push_back("<too long>");
     }
   }
-  host::CloseInput(fd);
+  vokhost::CloseInput(fd);
   return got;
 }
 
@@ -125,6 +131,19 @@ TEST(LineReader, DropsLinesLongerThanTheLimitAndGoesOn) {
     for (size_t blockSize : {size_t{1}, size_t{3}, size_t{64}})
       EXPECT_EQ(ReadLines(c.text, blockSize, 4), c.lines)
           << c.text << " in blocks of " << blockSize;
+}
+
+// In a file the reader looks ahead for the line's end: a line it will
+// refuse is never held, and one that fits gets its size at once.
+TEST(LineReader, HoldsNoOverLongLineOfAFile) {
+  size_t mostHeld = 0;
+  EXPECT_EQ(ReadLines(std::string(5000, 'x') + "\nok\n", 4, 16, &mostHeld),
+            (std::vector<std::string>{"<too long>", "ok|\n"}));
+  EXPECT_EQ(mostHeld, 4u);
+  mostHeld = 0;
+  EXPECT_EQ(ReadLines(std::string(15, 'x') + "\r\nok", 4, 16, &mostHeld),
+            (std::vector<std::string>{std::string(15, 'x') + "|\r\n", "ok|"}));
+  EXPECT_EQ(mostHeld, 17u);  // the line and its line feed
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +104,9 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   } else if (output == OutputTo::Unwritable) {
     std::ofstream(out).put('\n');
     outHandle = open(out, false);
+  } else if (output == OutputTo::ClosedPipe) {
+    HANDLE reading = INVALID_HANDLE_VALUE;
+    if (CreatePipe(&reading, &outHandle, &inherit, 0)) CloseHandle(reading);
   }
   HANDLE handles[3] = {open(in, false), outHandle, open(err, true)};
   STARTUPINFOW startup{};
@@ -144,10 +148,15 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   for (std::string& arg : argvStore) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  int closedPipe[2] = {-1, -1};
+  if (output == OutputTo::ClosedPipe && pipe(closedPipe) == 0)
+    close(closedPipe[0]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  if (output == OutputTo::File)
+  if (output == OutputTo::ClosedPipe)
+    posix_spawn_file_actions_adddup2(&actions, closedPipe[1], 1);
+  else if (output == OutputTo::File)
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
   else if (output == OutputTo::Unwritable)
@@ -160,6 +169,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr,
                                  argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  if (closedPipe[1] >= 0) close(closedPipe[1]);
   if (failed != 0) return -1;
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
@@ -189,10 +199,14 @@ std::string ScratchFile(const std::string& name, std::string_view bytes) {
   return Utf8(path);
 }
 
-std::string SparseScratchFile(const std::string& name, uint64_t size) {
+std::string SparseScratchFile(const std::string& name, uint64_t size,
+                              std::string_view head, std::string_view tail) {
   const fs::path path = ScratchPath(name);
-  std::ofstream(path, std::ios::binary).put('x');
-  fs::resize_file(path, size);
+  std::ofstream(path, std::ios::binary)
+      .write(head.data(), static_cast<std::streamsize>(head.size()));
+  fs::resize_file(path, size - tail.size());
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      .write(tail.data(), static_cast<std::streamsize>(tail.size()));
   return Utf8(path);
 }
 
@@ -217,17 +231,13 @@ Outcome RunVokhost(const std::vector<std::string>& args, std::string_view input,
 }
 
 #if !defined(_WIN32)
-std::string OutputWhileInputOpen(const std::vector<std::string>& args,
-                                 std::string_view first, size_t expectedBytes,
-                                 int seconds) {
-  int toChild[2];
-  int fromChild[2];
-  if (pipe(toChild) != 0) return "<no pipe>";
-  if (pipe(fromChild) != 0) {
-    close(toChild[0]);
-    close(toChild[1]);
-    return "<no pipe>";
-  }
+namespace {
+
+// Starts vokhost with the reading end of `toChild` as its standard input
+// and the writing end of `fromChild` as its standard output, and closes
+// both in this process; posix_spawn's result.
+int StartWithPipes(const std::vector<std::string>& args, const int toChild[2],
+                   const int fromChild[2], pid_t* child) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
@@ -240,12 +250,67 @@ std::string OutputWhileInputOpen(const std::vector<std::string>& args,
   std::vector<char*> argv;
   for (std::string& arg : argvStore) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  pid_t child = 0;
-  const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr,
+  const int failed = posix_spawn(child, program.c_str(), &actions, nullptr,
                                  argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(toChild[0]);
   close(fromChild[1]);
+  return failed;
+}
+
+}  // namespace
+
+int ExitWithInputOpenAndOutputClosed(const std::vector<std::string>& args,
+                                     std::string_view first, int seconds) {
+  int toChild[2];
+  int fromChild[2];
+  if (pipe(toChild) != 0) return -2;
+  if (pipe(fromChild) != 0) {
+    close(toChild[0]);
+    close(toChild[1]);
+    return -2;
+  }
+  pid_t child = 0;
+  const int failed = StartWithPipes(args, toChild, fromChild, &child);
+  close(fromChild[0]);       // nobody reads the output
+  signal(SIGPIPE, SIG_IGN);  // this process writes to the child's input
+  int code = -2;
+  if (failed == 0) {
+    if (write(toChild[1], first.data(), first.size()) !=
+        static_cast<ssize_t>(first.size()))
+      code = -3;
+    int status = 0;
+    for (int tenths = 0; tenths < seconds * 10 && code == -2; ++tenths) {
+      if (waitpid(child, &status, WNOHANG) == child)
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      else
+        usleep(100000);
+    }
+    if (code == -3) waitpid(child, &status, 0);
+    if (code == -2) {
+      code = -1;  // still running: end it
+      close(toChild[1]);
+      toChild[1] = -1;
+      waitpid(child, &status, 0);
+    }
+  }
+  if (toChild[1] >= 0) close(toChild[1]);
+  return code;
+}
+
+std::string OutputWhileInputOpen(const std::vector<std::string>& args,
+                                 std::string_view first, size_t expectedBytes,
+                                 int seconds) {
+  int toChild[2];
+  int fromChild[2];
+  if (pipe(toChild) != 0) return "<no pipe>";
+  if (pipe(fromChild) != 0) {
+    close(toChild[0]);
+    close(toChild[1]);
+    return "<no pipe>";
+  }
+  pid_t child = 0;
+  const int failed = StartWithPipes(args, toChild, fromChild, &child);
   std::string got;
   if (failed == 0 && write(toChild[1], first.data(), first.size()) ==
                          static_cast<ssize_t>(first.size())) {

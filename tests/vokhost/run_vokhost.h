@@ -20,6 +20,7 @@ enum class OutputTo {
   File,        // a file, read back into Outcome::out
   Unwritable,  // a device that is full (Linux) or a handle open for reading
   Closed,      // no standard output at all
+  ClosedPipe,  // a pipe whose reading end is closed
 };
 
 // Runs vokhost (beside this test program) with `args` (UTF-8; UTF-16 on
@@ -30,6 +31,12 @@ Outcome RunVokhost(const std::vector<std::string>& args,
                    OutputTo output = OutputTo::File);
 
 #if !defined(_WIN32)
+// Runs vokhost with `first` on a pipe that stays open as its standard
+// input, and its standard output a pipe whose reader has gone: the exit
+// code once it ends, or -1 if it still runs after `seconds`.
+int ExitWithInputOpenAndOutputClosed(const std::vector<std::string>& args,
+                                     std::string_view first, int seconds);
+
 // Runs vokhost with a pipe on its standard input, writes `first` to it and
 // returns what arrives on standard output within `seconds` while the input
 // stays open; then ends the input and the program.
@@ -42,7 +49,10 @@ std::string OutputWhileInputOpen(const std::vector<std::string>& args,
 // UTF-8. Returns its path in UTF-8.
 std::string ScratchFile(const std::string& name, std::string_view bytes);
 
-// The path of a scratch file of `size` bytes that take no disk space.
-std::string SparseScratchFile(const std::string& name, uint64_t size);
+// The path of a scratch file of `size` bytes that take no disk space:
+// `head`, zero bytes, and `tail` as its last bytes.
+std::string SparseScratchFile(const std::string& name, uint64_t size,
+                              std::string_view head = "x",
+                              std::string_view tail = {});
 
 }  // namespace vokhost_test

@@ -1,28 +1,14 @@
 #include "tools/vokhost/argument_bytes.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "host/hex_bytes.h"
+#include "tools/vokhost/escape_notes.h"
+#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/output_stream.h"
+#include "tools/vokhost/terminal_encoding.h"
 
-namespace host {
-namespace {
-
-std::string ReadAll(std::FILE* file) {
-  std::string bytes;
-  char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    bytes.append(chunk, got);
-  return bytes;
-}
-
-}  // namespace
+namespace vokhost {
 
 bool ParseInt32(std::string_view text, int32_t* value) {
   if (!text.empty() && text.front() == '+') {
@@ -35,28 +21,28 @@ bool ParseInt32(std::string_view text, int32_t* value) {
   return problem == std::errc() && stop == end;
 }
 
-bool ReadFileBytes(const std::string& path, std::string* bytes,
-                   std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    *error = "cannot read file '" + path + "': " + std::strerror(errno);
+bool StringArgumentBytes(const std::string& arg, std::string* bytes,
+                         std::string* problem) {
+  if (arg.size() > 1 && arg[0] == '@') {
+    const std::string name = arg.substr(1);
+    int fd = -1;
+    if (!OpenInputFile(name, &fd, problem)) return false;
+    const bool ok =
+        ReadWholeInput(fd, "file '" + Shown(name) + "'", bytes, problem);
+    CloseInput(fd);
+    return ok;
+  }
+  if (arg.compare(0, 2, "x:") == 0) {
+    if (hex::Decode(std::string_view(arg).substr(2), bytes)) return true;
+    *problem =
+        "'" + Shown(arg.substr(2)) + "' is not pairs of hexadecimal digits";
     return false;
   }
-  *bytes = ReadAll(file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    *error = "cannot read file '" + path + "'";
-    return false;
-  }
-  return true;
+  if (arg.compare(0, 2, "t:") == 0)
+    return TextToShiftJis(std::string_view(arg).substr(2), bytes, problem);
+  if (const std::string note = EscapeNote(arg); !note.empty())
+    WriteMessage(note + "\n");
+  return TextToShiftJis(arg, bytes, problem);
 }
 
-std::string ReadStandardInput() {
-#if defined(_WIN32)
-  _setmode(_fileno(stdin), _O_BINARY);
-#endif
-  return ReadAll(stdin);
-}
-
-}  // namespace host
+}  // namespace vokhost

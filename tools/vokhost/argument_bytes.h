@@ -1,22 +1,21 @@
 // Turning vokhost's command-line arguments into method argument values:
-// decimal Integers, files and standard input (hexadecimal bytes are
-// host/hex_bytes.h).
+// decimal Integers, and Strings from text, hexadecimal or a file.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace vokhost {
 
 // A decimal 32-bit integer with an optional sign and nothing else.
 bool ParseInt32(std::string_view text, int32_t* value);
 
-// The file's raw bytes; false with a message when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::string* bytes,
-                   std::string* error);
+// The bytes of a String argument given as TEXT (in the terminal's
+// encoding, converted to Shift_JIS), t:TEXT, x:HEX or @FILE (read whole);
+// false with the problem. Standard input (-) is the caller's. A TEXT that
+// is a C escape such as \t draws a note on standard error.
+bool StringArgumentBytes(const std::string& arg, std::string* bytes,
+                         std::string* problem);
 
-// All of standard input, in binary mode.
-std::string ReadStandardInput();
-
-}  // namespace host
+}  // namespace vokhost

@@ -1,11 +1,11 @@
 #include "tools/vokhost/call_arguments.h"
 
-#include "host/hex_bytes.h"
 #include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/field_list.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/terminal_encoding.h"
 
-namespace host {
+namespace vokhost {
 namespace {
 
 // A String argument from a file or standard input: opened for --lines,
@@ -28,26 +28,33 @@ bool ReadSource(int fd, const std::string& what, bool asLines,
 
 CallArguments::~CallArguments() { CloseInput(linesFd); }
 
-bool ReadCallArguments(const RegisteredMethod& method,
+bool ReadCallArguments(const host::RegisteredMethod& method,
                        const VokhostOptions& options, CallArguments* call,
                        std::string* error) {
   bool stdinUsed = false;
   for (size_t i = 0; i < options.arguments.size(); ++i) {
     const std::string& arg = options.arguments[i];
-    const Parameter& parameter = method.declaration.parameters[i];
+    const host::Parameter& parameter = method.declaration.parameters[i];
     const std::string where = "argument " + std::to_string(i + 1) + " (" +
                               parameter.name + " as " + parameter.type + ")";
-    Value value;
+    host::Value value;
     std::string problem;
     // The first String argument from a file or standard input is the one
     // --lines cuts into lines.
     const bool asLines = options.lines && !call->linesIndex;
     bool ok = true;
-    if (method.parameters[i] == ValueType::Integer) {
+    if (method.parameters[i] == host::ValueType::Integer) {
       ok = ParseInt32(arg, &value.integer);
+      FieldList fields;
+      std::string ignored;
       if (!ok)
         problem =
             "'" + Shown(arg) + "' is not a decimal integer that fits 32 bits";
+      if (!ok && ParseFieldList(arg, &fields, &ignored))
+        problem +=
+            "; for several fields or a range, cut them with vokhost "
+            "cut -d SEP -f " +
+            arg + " FILE";
     } else if (arg == "-") {
       ok = !stdinUsed;
       if (!ok) problem = "standard input is already used by an argument";
@@ -55,22 +62,14 @@ bool ReadCallArguments(const RegisteredMethod& method,
       if (ok)
         ok = ReadSource(OpenStandardInput(), "standard input", asLines, call, i,
                         &value.bytes, &problem);
-    } else if (arg.size() > 1 && arg[0] == '@') {
+    } else if (asLines && arg.size() > 1 && arg[0] == '@') {
       const std::string name = arg.substr(1);
       int fd = -1;
       ok = OpenInputFile(name, &fd, &problem) &&
            ReadSource(fd, "file '" + Shown(name) + "'", asLines, call, i,
                       &value.bytes, &problem);
-    } else if (arg.compare(0, 2, "x:") == 0) {
-      ok = hex::Decode(std::string_view(arg).substr(2), &value.bytes);
-      if (!ok)
-        problem =
-            "'" + Shown(arg.substr(2)) + "' is not pairs of hexadecimal digits";
     } else {
-      const std::string_view text = arg.compare(0, 2, "t:") == 0
-                                        ? std::string_view(arg).substr(2)
-                                        : std::string_view(arg);
-      ok = TextToShiftJis(text, &value.bytes, &problem);
+      ok = StringArgumentBytes(arg, &value.bytes, &problem);
     }
     if (!ok) {
       *error = where + ": " + problem;
@@ -85,4 +84,4 @@ bool ReadCallArguments(const RegisteredMethod& method,
   return true;
 }
 
-}  // namespace host
+}  // namespace vokhost

@@ -8,10 +8,10 @@
 #include "host/registered_method.h"
 #include "tools/vokhost/vokhost_options.h"
 
-namespace host {
+namespace vokhost {
 
 struct CallArguments {
-  std::vector<Value> values;  // one per parameter
+  std::vector<host::Value> values;  // one per parameter
   // With --lines, the String argument read line by line: its value stays
   // empty, and linesFd is open on it.
   std::optional<size_t> linesIndex;
@@ -25,8 +25,8 @@ struct CallArguments {
 };
 
 // False with a usage message for an argument that cannot be used.
-bool ReadCallArguments(const RegisteredMethod& method,
+bool ReadCallArguments(const host::RegisteredMethod& method,
                        const VokhostOptions& options, CallArguments* call,
                        std::string* error);
 
-}  // namespace host
+}  // namespace vokhost

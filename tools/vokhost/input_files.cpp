@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace host {
+namespace vokhost {
 namespace {
 
 constexpr size_t kReadChunk = size_t{1} << 20;
@@ -105,6 +105,23 @@ std::ptrdiff_t ReadInput(int fd, char* into, size_t size) {
   }
 }
 
+int64_t InputOffset(int fd) {
+  if (RegularFileSize(fd) < 0) return -1;
+#if defined(_WIN32)
+  return _lseeki64(fd, 0, SEEK_CUR);
+#else
+  return lseek(fd, 0, SEEK_CUR);
+#endif
+}
+
+bool SeekInput(int fd, int64_t offset) {
+#if defined(_WIN32)
+  return _lseeki64(fd, offset, SEEK_SET) == offset;
+#else
+  return lseek(fd, offset, SEEK_SET) == offset;
+#endif
+}
+
 bool ReadWholeInput(int fd, const std::string& what, std::string* bytes,
                     std::string* error) {
   bytes->clear();
@@ -140,4 +157,4 @@ bool ReadWholeInput(int fd, const std::string& what, std::string* bytes,
   return true;
 }
 
-}  // namespace host
+}  // namespace vokhost

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace vokhost {
 
 // The longest string the host holds, in bytes.
 inline constexpr uint64_t kLongestHostString = 2147483647;
@@ -22,6 +22,11 @@ void CloseInput(int fd);
 // -1 on an error (errno tells which).
 std::ptrdiff_t ReadInput(int fd, char* into, size_t size);
 
+// The read offset of an input that can seek (a regular file), or -1 for
+// one that cannot (a pipe, a terminal).
+int64_t InputOffset(int fd);
+bool SeekInput(int fd, int64_t offset);
+
 // All of the input, which `what` names in messages ("file 'a.csv'"). False
 // with a message when it cannot be read, there is no memory for it, or it
 // is longer than the host's longest string; a file's size is checked
@@ -29,4 +34,4 @@ std::ptrdiff_t ReadInput(int fd, char* into, size_t size);
 bool ReadWholeInput(int fd, const std::string& what, std::string* bytes,
                     std::string* error);
 
-}  // namespace host
+}  // namespace vokhost

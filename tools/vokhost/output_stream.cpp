@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "tools/vokhost/exit_status.h"
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -12,9 +14,11 @@
 #include "tools/vokhost/wide_text.h"
 #else
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
-namespace host {
+namespace vokhost {
 namespace {
 
 constexpr size_t kBufferSize = size_t{1} << 20;
@@ -23,7 +27,8 @@ constexpr size_t kMostPerWrite = size_t{1} << 30;
 struct OutputState {
   std::unique_ptr<char[]> buffer;
   size_t used = 0;
-  int error = 0;  // errno of the first failed write
+  int error = 0;        // errno of the first failed write
+  bool closed = false;  // the first failed write found its reader gone
 #if defined(_WIN32)
   bool outConsole = false;
   bool errConsole = false;
@@ -35,20 +40,50 @@ OutputState& State() {
   return state;
 }
 
+#if defined(_WIN32)
+// The errno of a failed WriteFile. The system's own call, not the
+// runtime's _write, which under wine loses the reason a pipe failed.
+int WriteErrno(DWORD reason) {
+  switch (reason) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:  // wine, for a Unix pipe
+      return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    default:
+      return EIO;
+  }
+}
+#endif
+
 // Writes all of `bytes` to the descriptor; false with errno on a failure.
 bool WriteAll(int fd, std::string_view bytes) {
+#if defined(_WIN32)
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+#endif
   while (!bytes.empty()) {
     const size_t ask =
         bytes.size() < kMostPerWrite ? bytes.size() : kMostPerWrite;
 #if defined(_WIN32)
-    const int done = _write(fd, bytes.data(), static_cast<unsigned>(ask));
+    DWORD done = 0;
+    if (handle == INVALID_HANDLE_VALUE ||
+        !WriteFile(handle, bytes.data(), static_cast<DWORD>(ask), &done,
+                   nullptr)) {
+      errno =
+          handle == INVALID_HANDLE_VALUE ? EBADF : WriteErrno(GetLastError());
+      return false;
+    }
 #else
     const ssize_t done = write(fd, bytes.data(), ask);
-#endif
     if (done < 0) {
       if (errno == EINTR) continue;
       return false;
     }
+#endif
     if (done == 0) {
       errno = EIO;
       return false;
@@ -60,7 +95,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 void Emit(std::string_view bytes) {
   OutputState& state = State();
-  if (state.error == 0 && !WriteAll(1, bytes)) state.error = errno;
+  if (state.error == 0 && !WriteAll(1, bytes)) {
+    state.error = errno;
+    state.closed = errno == EPIPE;
+  }
 }
 
 #if defined(_WIN32)
@@ -94,6 +132,8 @@ void StartOutput() {
   _setmode(2, _O_BINARY);
   state.outConsole = IsConsole(STD_OUTPUT_HANDLE);
   state.errConsole = IsConsole(STD_ERROR_HANDLE);
+#else
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -120,8 +160,14 @@ bool FlushOutput() {
   return state.error == 0;
 }
 
-std::string OutputErrorText() {
-  return std::string("write error: ") + std::strerror(State().error);
+bool OutputFailed() { return State().error != 0; }
+
+int FlushedExitStatus() {
+  if (FlushOutput()) return kExitOk;
+  if (State().closed) return kExitClosedOutput;
+  WriteMessage(std::string("vokhost: write error: ") +
+               std::strerror(State().error) + "\n");
+  return kExitInputOutput;
 }
 
 #if defined(_WIN32)
@@ -159,4 +205,4 @@ void WriteMessage(std::string_view text) {
   WriteAll(2, text);
 }
 
-}  // namespace host
+}  // namespace vokhost

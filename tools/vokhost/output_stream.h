@@ -6,17 +6,22 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace vokhost {
 
 // Sets both streams to binary on Windows and notes whether each is a
-// console; call once, first.
+// console; makes a closed pipe a failed write rather than a signal; call
+// once, first.
 void StartOutput();
 
 void WriteOutput(std::string_view bytes);
 // False once any write has failed; later writes are dropped.
 bool FlushOutput();
-// The reason of the first failed write, as a message.
-std::string OutputErrorText();
+// Whether a write has failed (without flushing).
+bool OutputFailed();
+// Flushes, and gives the exit status that ends the run: kExitOk when every
+// write went out; kExitClosedOutput, quietly, when the reader of the output
+// went away (a closed pipe); else kExitInputOutput with a message.
+int FlushedExitStatus();
 
 #if defined(_WIN32)
 // Whether standard output is a console, which takes UTF-16 text.
@@ -28,4 +33,4 @@ void WriteOutputWide(std::wstring_view text);
 // Windows console). Unbuffered, and its failures are not reported.
 void WriteMessage(std::string_view text);
 
-}  // namespace host
+}  // namespace vokhost

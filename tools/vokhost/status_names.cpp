@@ -2,7 +2,7 @@
 
 #include "ops/status.h"
 
-namespace host {
+namespace vokhost {
 namespace {
 
 struct StatusRow {
@@ -27,4 +27,8 @@ std::string StatusName(int32_t status) {
   return "unknown status";
 }
 
-}  // namespace host
+std::string StatusText(int32_t status) {
+  return "status " + std::to_string(status) + " " + StatusName(status);
+}
+
+}  // namespace vokhost

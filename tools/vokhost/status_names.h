@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace vokhost {
 
 // "StrNoError", "StrErrNoSource", ...; "unknown status" for any other code.
 std::string StatusName(int32_t status);
 
-}  // namespace host
+// "status 0 StrNoError".
+std::string StatusText(int32_t status);
+
+}  // namespace vokhost

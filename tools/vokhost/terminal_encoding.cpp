@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cwchar>
 
+#include "host/hex_bytes.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 
@@ -13,7 +15,7 @@
 #include <langinfo.h>
 #endif
 
-namespace host {
+namespace vokhost {
 namespace {
 
 #if defined(_WIN32)
@@ -31,6 +33,7 @@ struct EncodingState {
   bool utf8 = false;
   iconv_t toShiftJis = kNoConverter;
   iconv_t fromShiftJis = kNoConverter;
+  iconv_t shiftJisToUtf8 = kNoConverter;  // to tell invalid bytes
 };
 #endif
 
@@ -186,6 +189,7 @@ void InitTerminalEncoding() {
   state.utf8 = state.name == "UTF-8" || state.name == "utf8";
   state.toShiftJis = iconv_open("CP932", state.name.c_str());
   state.fromShiftJis = iconv_open(state.name.c_str(), "CP932");
+  state.shiftJisToUtf8 = iconv_open("UTF-8", "CP932");
 #endif
 }
 
@@ -196,7 +200,10 @@ bool TextToShiftJis(std::string_view text, std::string* bytes,
   if (TerminalIsUtf8()) {
     if (const size_t bad = FirstInvalidUtf8(text); bad != text.npos) {
       *error = Quoted(text) + " is not valid UTF-8 (byte " +
-               std::to_string(bad + 1) + ")";
+               std::to_string(bad + 1) +
+               "); give Shift_JIS bytes as x:" + hex::Encode(text) +
+               ", in a file as @FILE, or on standard "
+               "input as -";
       return false;
     }
   }
@@ -238,6 +245,17 @@ bool ShiftJisToTerminal(std::string_view bytes, std::string* text,
   return false;
 }
 
+bool IsShiftJisText(std::string_view bytes) {
+#if defined(_WIN32)
+  std::wstring wide;
+  return ShiftJisToWide(bytes, &wide);
+#else
+  std::string text;
+  size_t bad = 0;
+  return Convert(State().shiftJisToUtf8, bytes, &text, &bad);
+#endif
+}
+
 #if defined(_WIN32)
 bool ShiftJisToWide(std::string_view bytes, std::wstring* wide) {
   return WideFromCodePage(kShiftJisCodePage, bytes, wide);
@@ -264,4 +282,4 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
-}  // namespace host
+}  // namespace vokhost

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace vokhost {
 
 // Reads the encoding from the environment; call once, before the others.
 void InitTerminalEncoding();
@@ -29,6 +29,10 @@ bool TextToShiftJis(std::string_view text, std::string* bytes,
 bool ShiftJisToTerminal(std::string_view bytes, std::string* text,
                         std::string* error);
 
+// Whether the bytes are valid Shift_JIS (CP932) text, whatever the
+// terminal can show.
+bool IsShiftJisText(std::string_view bytes);
+
 #if defined(_WIN32)
 // A String result as UTF-16, for a console; false for invalid Shift_JIS.
 bool ShiftJisToWide(std::string_view bytes, std::wstring* wide);
@@ -38,4 +42,4 @@ bool ShiftJisToWide(std::string_view bytes, std::wstring* wide);
 // not form a character of the terminal's encoding, written as \xFF.
 std::string Shown(std::string_view text);
 
-}  // namespace host
+}  // namespace vokhost

@@ -6,7 +6,7 @@
 
 #include "tools/vokhost/input_files.h"
 
-namespace host {
+namespace vokhost {
 namespace {
 
 TextLine Cut(const char* text, size_t length, size_t newline) {
@@ -22,6 +22,31 @@ void Drop(LineReader* reader, bool forMemory) {
   reader->dropping = true;
   reader->droppedForMemory = reader->droppedForMemory || forMemory;
   reader->begin = reader->end = reader->scanned = 0;
+}
+
+// How many bytes of a file the pending line still runs after what the
+// buffer holds, up to its line feed or the end: read ahead in blocks that
+// are not kept, and the file put back where it was. Stops counting past
+// `most`. -1 when the input cannot seek.
+int64_t RestOfLine(const LineReader& r, uint64_t most) {
+  const int64_t start = InputOffset(r.fd);
+  if (start < 0) return -1;
+  char* block = static_cast<char*>(std::malloc(r.blockSize));
+  if (block == nullptr) return -1;
+  uint64_t ahead = 0;
+  while (ahead <= most) {
+    const std::ptrdiff_t got = ReadInput(r.fd, block, r.blockSize);
+    if (got <= 0) break;  // the end, or an error the next read reports
+    const void* found = std::memchr(block, '\n', static_cast<size_t>(got));
+    if (found != nullptr) {
+      ahead += static_cast<uint64_t>(static_cast<const char*>(found) - block);
+      break;
+    }
+    ahead += static_cast<uint64_t>(got);
+  }
+  std::free(block);
+  if (!SeekInput(r.fd, start)) return -1;
+  return static_cast<int64_t>(ahead);
 }
 
 }  // namespace
@@ -89,6 +114,19 @@ bool ReadMoreInput(LineReader* reader) {
     const uint64_t most = r.longestLine + 2;
     uint64_t want = r.capacity == 0 ? r.blockSize : uint64_t{r.capacity} * 2;
     if (want > most) want = most > r.capacity ? most : r.capacity + r.blockSize;
+    // In a file, first see how long the line is: one too long is skipped
+    // without being held, and one that fits gets what it needs at once.
+    const int64_t rest = r.capacity == 0 || r.dropping
+                             ? -1
+                             : RestOfLine(r, r.longestLine + 1 - r.end);
+    if (rest >= 0 && r.end + static_cast<uint64_t>(rest) > r.longestLine + 1) {
+      // Too long even if its last byte is the CR of a CR LF: the reader
+      // goes on at its line feed, or at the end.
+      const int64_t resume = InputOffset(r.fd) + rest;
+      Drop(reader, false);
+      return SeekInput(r.fd, resume);
+    }
+    if (rest >= 0) want = r.end + static_cast<uint64_t>(rest) + 1;
     void* grown = want < SIZE_MAX
                       ? std::realloc(r.storage, static_cast<size_t>(want) + 1)
                       : nullptr;
@@ -113,4 +151,4 @@ bool ReadMoreInput(LineReader* reader) {
   return true;
 }
 
-}  // namespace host
+}  // namespace vokhost

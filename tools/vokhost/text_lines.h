@@ -1,12 +1,14 @@
-// Reading a byte stream line by line for vokhost --lines, in blocks, with
-// memory bounded by the longest line plus one block.
+// Reading a byte stream line by line for vokhost --lines and cut, in
+// blocks, with memory bounded by the longest line plus one block. In a file
+// a line longer than the limit is skipped without being held; from a pipe
+// it is held up to the limit before it is dropped.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace host {
+namespace vokhost {
 
 struct TextLine {
   std::string_view text;    // without its line end
@@ -62,4 +64,4 @@ LineEvent NextLine(LineReader* reader, TextLine* line);
 // tells which).
 bool ReadMoreInput(LineReader* reader);
 
-}  // namespace host
+}  // namespace vokhost

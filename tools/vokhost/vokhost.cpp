@@ -1,22 +1,22 @@
 // The vokhost command: loads the plug-in through the stand-in host and
-// lists or calls the methods it registers, once or once per input line.
+// lists or calls the methods it registers, once or once per input line,
+// or cuts fields out of Shift_JIS lines with them.
 #include <array>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "host/call_method.h"
 #include "host/plugin_loader.h"
 #include "host/registered_method.h"
 #include "host/stand_in_host.h"
-#include "host/hex_bytes.h"
-#include "tools/vokhost/argument_bytes.h"
+#include "ops/status.h"
 #include "tools/vokhost/call_arguments.h"
-#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/cut_command.h"
+#include "tools/vokhost/cut_options.h"
+#include "tools/vokhost/exit_status.h"
+#include "tools/vokhost/line_loop.h"
+#include "tools/vokhost/method_calls.h"
 #include "tools/vokhost/output_stream.h"
+#include "tools/vokhost/result_output.h"
 #include "tools/vokhost/status_names.h"
 #include "tools/vokhost/terminal_encoding.h"
 #include "tools/vokhost/text_lines.h"
@@ -32,27 +32,14 @@
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailureStatus = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitInputOutput = 3;
+using namespace vokhost;
 
-// The status of an empty source: on a blank line it is the expected answer.
-constexpr int32_t kStatusNoSource = 1;
-
-void Message(const std::string& text) { host::WriteMessage(text + "\n"); }
+void Message(const std::string& text) { WriteMessage(text + "\n"); }
 
 int UsageError(const std::string& message) {
   Message("vokhost: " + message);
   Message("Try 'vokhost --help'.");
   return kExitUsage;
-}
-
-// Flushes standard output; on a failure says so, for an exit status of 3.
-bool Flushed() {
-  if (host::FlushOutput()) return true;
-  Message("vokhost: " + host::OutputErrorText());
-  return false;
 }
 
 std::string Describe(const host::RegisteredMethod& method) {
@@ -62,21 +49,12 @@ std::string Describe(const host::RegisteredMethod& method) {
   return text + ": " + method.text;
 }
 
-std::string StatusText(int32_t status) {
-  return "status " + std::to_string(status) + " " + host::StatusName(status);
-}
-
-uintptr_t Word(HostString string) {
-  return reinterpret_cast<uintptr_t>(string);
-}
-
 // A method ready to be called again and again: its String arguments are
 // host strings made once, and the lines argument is swapped in per call.
 struct PreparedCall {
   const host::RegisteredMethod* method = nullptr;
-  const host::VokhostOptions* options = nullptr;
-  void* checkType = nullptr;  // vok_StrCheckType, with --mode
-  void* strError = nullptr;   // vok_StrError, when registered
+  const VokhostOptions* options = nullptr;
+  CallFrame frame;
   std::array<uintptr_t, 4> words{};
   std::vector<HostString> arguments;  // the host strings made once
   // The lines argument: a record over the line where the reader holds it,
@@ -84,7 +62,7 @@ struct PreparedCall {
   HostStringRecord line{};
 };
 
-void Prepare(const host::CallArguments& call, PreparedCall* prepared) {
+void Prepare(const CallArguments& call, PreparedCall* prepared) {
   const host::RegisteredMethod& method = *prepared->method;
   for (size_t i = 0; i < method.parameters.size(); ++i) {
     if (method.parameters[i] == host::ValueType::Integer) {
@@ -98,234 +76,115 @@ void Prepare(const host::CallArguments& call, PreparedCall* prepared) {
   }
 }
 
-// Writes one result: false with a message when a String result cannot be
-// shown in the terminal's encoding.
-bool WriteResult(const host::RegisteredMethod& method, uintptr_t word,
-                 std::string_view lineEnd, const host::VokhostOptions& options,
-                 std::string* error) {
-  if (!method.result) return true;
-  if (*method.result == host::ValueType::Integer) {
-    char digits[16];
-    const auto value = static_cast<int32_t>(static_cast<uint32_t>(word));
-    const auto [end, problem] =
-        std::to_chars(digits, digits + sizeof digits - 1, value);
-    *end = '\n';
-    host::WriteOutput(std::string_view(digits, end + 1));
-    return true;
-  }
-  const std::string_view bytes =
-      host::StringBytes(reinterpret_cast<HostString>(word));
-  if (options.raw) {
-    host::WriteOutput(bytes);
-    host::WriteOutput(lineEnd);
-    return true;
-  }
-  if (options.hex) {
-    host::WriteOutput(hex::Encode(bytes) + "\n");
-    return true;
-  }
-#if defined(_WIN32)
-  if (host::OutputIsConsole()) {
-    std::wstring wide;
-    if (!host::ShiftJisToWide(bytes, &wide)) {
-      *error = "result is not Shift_JIS text; use --hex or --raw";
-      return false;
-    }
-    host::WriteOutputWide(wide + L"\n");
-    return true;
-  }
-#endif
-  std::string text;
-  if (!host::ShiftJisToTerminal(bytes, &text, error)) {
-    *error += "; use --hex or --raw";
-    return false;
-  }
-  host::WriteOutput(text + "\n");
-  return true;
-}
-
 // One call of the method, with `line` as the lines argument when there is
-// one. False with a message when its result cannot be shown.
+// one; writes its result. False when the result was shown with escapes.
 bool CallOnce(PreparedCall& call, std::optional<size_t> linesIndex,
-              const host::TextLine& line, int32_t* status, std::string* error) {
-  if (linesIndex) {
-    // The byte before the text is the reader's, as the record's first byte.
-    call.line.buffer =
-        reinterpret_cast<unsigned char*>(const_cast<char*>(line.text.data())) -
-        1;
-    call.line.length = static_cast<int32_t>(line.text.size());
-    call.words[*linesIndex] = Word(&call.line);
-  }
-  if (call.checkType != nullptr) {
-    const uintptr_t mode[] = {
-        static_cast<uintptr_t>(static_cast<uint32_t>(*call.options->mode))};
-    host::CallMethod(call.checkType, mode, 1);
-  }
+              const TextLine& line, int32_t* status) {
+  if (linesIndex)
+    call.words[*linesIndex] = Word(StringInPlace(&call.line, line.text));
   const host::RegisteredMethod& method = *call.method;
-  const uintptr_t result = host::CallMethod(method.function, call.words.data(),
-                                            method.parameters.size());
-  const bool shown =
-      WriteResult(method, result, line.ending, *call.options, error);
-  *status = call.strError != nullptr
-                ? static_cast<int32_t>(static_cast<uint32_t>(
-                      host::CallMethod(call.strError, nullptr, 0)))
-                : 0;
-  // The strings of this call are no longer needed; the arguments made once
-  // stay, also when the plug-in hands one back as its result.
-  if (method.result == host::ValueType::String) {
-    const auto resultString = reinterpret_cast<HostString>(result);
-    bool isArgument = false;
-    for (HostString argument : call.arguments)
-      isArgument = isArgument || argument == resultString;
-    if (!isArgument) host::ReleaseString(resultString);
+  const uintptr_t result = CallInFrame(
+      call.frame, method.function, call.words.data(), method.parameters.size());
+  bool exact = true;
+  if (method.result == host::ValueType::Integer) {
+    WriteIntegerResult(static_cast<int32_t>(static_cast<uint32_t>(result)));
+  } else if (method.result == host::ValueType::String) {
+    const auto string = reinterpret_cast<HostString>(result);
+    exact = WriteStringResult(host::StringBytes(string), line.ending,
+                              *call.options);
+    // The arguments made once stay, also when one comes back as the result.
+    ReleaseResult(string, call.arguments);
   }
-  return shown;
+  *status = LastStatus(call.frame);
+  return exact;
 }
 
-// What the lines of one run came to.
-struct LineTally {
-  uint64_t lines = 0;
-  uint64_t failed = 0;
-  uint64_t tooLong = 0;
-  uint64_t noMemory = 0;
-  std::map<int32_t, uint64_t> failures;  // status -> lines
-};
-
-std::string LineSummary(const LineTally& tally) {
-  const std::string lines =
-      std::to_string(tally.lines) + (tally.lines == 1 ? " line" : " lines");
-  if (tally.failed == 0) return lines + ", " + StatusText(0) + " on every line";
-  std::string summary =
-      std::to_string(tally.failed) + " of " + lines + " failed:";
-  const char* separator = " ";
-  const auto add = [&](uint64_t count, const std::string& what) {
-    if (count == 0) return;
-    summary += separator + std::to_string(count) + " " + what;
-    separator = ", ";
-  };
-  for (const auto& [status, count] : tally.failures)
-    add(count, "with " + StatusText(status));
-  add(tally.tooLong, "too long");
-  add(tally.noMemory, "without memory to hold them");
-  return summary;
-}
-
-int RunLines(PreparedCall& call, const host::CallArguments& arguments) {
-  host::LineReader reader;
-  host::StartLineReader(&reader, arguments.linesFd, host::kLongestHostString);
+int RunLines(PreparedCall& call, const CallArguments& arguments) {
   LineTally tally;
-  std::string error;
-  for (;;) {
-    host::TextLine line;
-    const host::LineEvent event = host::NextLine(&reader, &line);
-    if (event == host::LineEvent::End) break;
-    if (event == host::LineEvent::NeedInput) {
-      // Whatever is done goes out before the read, which may wait.
-      if (!Flushed()) return kExitInputOutput;
-      if (!host::ReadMoreInput(&reader)) {
-        Message("vokhost: cannot read " + arguments.linesName + ": " +
-                std::strerror(errno));
-        Flushed();
-        return kExitInputOutput;
-      }
-      continue;
-    }
-    const uint64_t number = ++tally.lines;
-    const auto where = [number] {
-      return "line " + std::to_string(number) + ": ";
-    };
-    if (event == host::LineEvent::TooLong ||
-        event == host::LineEvent::NoMemory) {
-      const bool tooLong = event == host::LineEvent::TooLong;
-      ++tally.failed;
-      ++(tooLong ? tally.tooLong : tally.noMemory);
-      Message(where() + (tooLong
-                             ? "longer than the host's longest string (" +
-                                   std::to_string(host::kLongestHostString) +
-                                   " bytes); not called"
-                             : "no memory to hold it; not called"));
-      continue;
-    }
-    int32_t status = 0;
-    if (!CallOnce(call, arguments.linesIndex, line, &status, &error)) {
-      Flushed();
-      Message("vokhost: " + where() + error);
-      return kExitUsage;
-    }
-    // A blank line is an ordinary line: no source is its expected status.
-    if (status != 0 && !(line.text.empty() && status == kStatusNoSource)) {
-      ++tally.failed;
-      ++tally.failures[status];
-      Message(where() + StatusText(status));
-    }
-  }
-  if (!Flushed()) return kExitInputOutput;
-  if (call.strError == nullptr) {
+  const int ended = ForEachLine(
+      arguments.linesFd, arguments.linesName, &tally,
+      [&](const TextLine& line, const LinePlace& place) {
+        int32_t status = 0;
+        if (!CallOnce(call, arguments.linesIndex, line, &status))
+          ++tally.escaped;
+        // A blank line is an ordinary line: no source is its expected
+        // status.
+        if (status != 0 && !(line.text.empty() && status == StrErrNoSource))
+          NoteFailure(&tally, place, status);
+      });
+  if (ended != kExitOk) return ended;
+  if (const int status = FlushedExitStatus(); status != kExitOk) return status;
+  if (call.frame.strError == nullptr) {
     Message("status unknown: the plug-in has no vok_StrError");
-    return kExitOk;
+    return TallyExitStatus(tally);
   }
-  Message(LineSummary(tally));
-  return tally.failed == 0 ? kExitOk : kExitFailureStatus;
+  if (!call.options->quiet || TallyExitStatus(tally) != kExitOk)
+    Message(LineSummary(tally));
+  return TallyExitStatus(tally);
 }
 
-int RunCall(const host::VokhostOptions& options) {
+int RunCall(const VokhostOptions& options) {
   std::string error;
-  const std::string shownName = host::Shown(options.method);
+  const std::string shownName = Shown(options.method);
   host::RegisteredMethod method;
   // A name with bytes that cannot be shown matches no method either.
   if (!host::FindRegisteredMethod(
           shownName == options.method ? options.method : shownName, &method,
           &error))
     return UsageError(error);
-  if (options.arguments.size() != method.parameters.size())
-    return UsageError(Describe(method) + " (got " +
-                      std::to_string(options.arguments.size()) + ")");
+  if (options.arguments.size() != method.parameters.size()) {
+    std::string message = Describe(method) + " (got " +
+                          std::to_string(options.arguments.size()) + ")";
+    for (const std::string& arg : options.arguments)
+      if (IsVokhostOption(arg)) {
+        message += "; options come before the command, as in vokhost " + arg +
+                   " call " + method.declaration.name + " ...";
+        break;
+      }
+    return UsageError(message);
+  }
   PreparedCall call;
   call.method = &method;
   call.options = &options;
-  host::RegisteredMethod checkType;
-  if (options.mode) {
-    if (!host::FindRegisteredMethod("vok_StrCheckType", &checkType, &error))
-      return UsageError("--mode: " + error);
-    call.checkType = checkType.function;
-  }
-  host::RegisteredMethod strError;
-  if (host::FindRegisteredMethod("vok_StrError", &strError, &error))
-    call.strError = strError.function;
+  if (!FindCallFrame(options.mode, &call.frame, &error))
+    return UsageError(error);
 
-  host::CallArguments arguments;
-  if (!host::ReadCallArguments(method, options, &arguments, &error))
+  CallArguments arguments;
+  if (!ReadCallArguments(method, options, &arguments, &error))
     return UsageError(error);
   Prepare(arguments, &call);
   if (options.lines) return RunLines(call, arguments);
 
   int32_t status = 0;
-  if (!CallOnce(call, std::nullopt, host::TextLine{}, &status, &error)) {
-    Flushed();
-    Message("vokhost: " + error);
-    return kExitUsage;
-  }
-  if (!Flushed()) return kExitInputOutput;
-  if (call.strError == nullptr) {
+  const bool exact = CallOnce(call, std::nullopt, TextLine{}, &status);
+  if (const int ended = FlushedExitStatus(); ended != kExitOk) return ended;
+  if (!exact)
+    Message(
+        "vokhost: the result was shown with \\xHH for bytes the "
+        "terminal cannot show (--raw gives the bytes)");
+  if (call.frame.strError == nullptr) {
     Message("status unknown: the plug-in has no vok_StrError");
-    return kExitOk;
+    return exact ? kExitOk : kExitFailureStatus;
   }
-  Message(StatusText(status));
-  return status == 0 ? kExitOk : kExitFailureStatus;
+  if (!options.quiet || status != 0) Message(StatusText(status));
+  return status == 0 && exact ? kExitOk : kExitFailureStatus;
 }
 
 int Run(const std::vector<std::string>& args) {
-  host::StartOutput();
-  host::InitTerminalEncoding();
-  host::VokhostOptions options;
+  StartOutput();
+  InitTerminalEncoding();
+  VokhostOptions options;
   std::string error;
-  if (!host::ParseVokhostOptions(args, &options, &error))
-    return UsageError(error);
+  if (!ParseVokhostOptions(args, &options, &error)) return UsageError(error);
   if (options.help || options.version) {
-    host::WriteOutput(options.help ? host::VokhostUsage()
-                                   : "vokhost " VOKHOST_VERSION "\n");
-    return Flushed() ? kExitOk : kExitInputOutput;
+    WriteOutput(options.help ? VokhostUsage()
+                             : "vokhost " VOKHOST_VERSION "\n");
+    return FlushedExitStatus();
   }
+  CutOptions cut;
+  if (options.command == "cut" &&
+      !ParseCutOptions(options.arguments, &cut, &error))
+    return UsageError("cut: " + error);
 
   host::LoadedPlugin plugin;
   const std::string path = options.pluginPath.empty()
@@ -342,11 +201,12 @@ int Run(const std::vector<std::string>& args) {
 
   if (options.command == "methods") {
     for (const MethodDefinition& row : host::RegisteredMethods()) {
-      host::WriteOutput(row.declaration != nullptr ? row.declaration : "");
-      host::WriteOutput("\n");
+      WriteOutput(row.declaration != nullptr ? row.declaration : "");
+      WriteOutput("\n");
     }
-    return Flushed() ? kExitOk : kExitInputOutput;
+    return FlushedExitStatus();
   }
+  if (options.command == "cut") return RunCut(options, cut);
   return RunCall(options);
 }
 
@@ -357,7 +217,7 @@ int Run(const std::vector<std::string>& args) {
 // character is lost to the ANSI code page.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(host::Utf8FromWide(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(vokhost::Utf8FromWide(argv[i]));
   return Run(args);
 }
 #else

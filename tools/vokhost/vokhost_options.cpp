@@ -3,7 +3,23 @@
 #include "tools/vokhost/argument_bytes.h"
 #include "tools/vokhost/terminal_encoding.h"
 
-namespace host {
+namespace vokhost {
+namespace {
+
+// The options with a value, and those without.
+constexpr std::string_view kValueOptions[] = {"--plugin", "--mode"};
+constexpr std::string_view kFlagOptions[] = {
+    "--lines", "--raw", "--hex", "-q", "--quiet", "-h", "--help", "--version"};
+
+}  // namespace
+
+bool IsVokhostOption(std::string_view arg) {
+  for (std::string_view option : kValueOptions)
+    if (arg == option) return true;
+  for (std::string_view option : kFlagOptions)
+    if (arg == option) return true;
+  return false;
+}
 
 bool ParseVokhostOptions(const std::vector<std::string>& args,
                          VokhostOptions* options, std::string* error) {
@@ -14,6 +30,10 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     if (arg == "-h") {
       options->help = true;
       return true;
+    }
+    if (arg == "-q") {
+      options->quiet = true;
+      continue;
     }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) break;
     if (arg == "--help") {
@@ -30,6 +50,8 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
       options->raw = true;
     } else if (arg == "--hex") {
       options->hex = true;
+    } else if (arg == "--quiet") {
+      options->quiet = true;
     } else if (arg == "--plugin" || arg == "--mode") {
       if (i + 1 >= args.size()) {
         *error = arg + " needs a value";
@@ -57,7 +79,7 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     return false;
   }
   if (i >= args.size()) {
-    *error = "no command given (methods or call)";
+    *error = "no command given (methods, call or cut)";
     return false;
   }
   options->command = args[i++];
@@ -72,9 +94,18 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     }
     return true;
   }
+  if (options->command == "cut") {
+    if (options->lines) {
+      *error = "cut reads its input line by line itself; --lines is for call";
+      return false;
+    }
+    options->arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i),
+                              args.end());
+    return true;
+  }
   if (options->command != "call") {
-    *error =
-        "unknown command '" + Shown(options->command) + "' (methods or call)";
+    *error = "unknown command '" + Shown(options->command) +
+             "' (methods, call or cut)";
     return false;
   }
   if (i >= args.size()) {
@@ -90,14 +121,19 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
 std::string VokhostUsage() {
   return R"(Usage: vokhost [OPTIONS] methods
        vokhost [OPTIONS] call METHOD ARG...
+       vokhost [OPTIONS] cut [-d SEP] -f LIST [CUT OPTIONS] [FILE...]
 
 Loads the Shift_JIS text plug-in, lets it register its methods, and lists
-them or calls one of them.
+them, calls one of them, or cuts fields out of lines with them.
 
 Commands:
   methods             print each registered declaration, one per line
   call METHOD ARG...  call the registered METHOD (any case; the vok_ prefix
                       may be left out) with one ARG per declared parameter
+  cut                 write the fields LIST of each line of the FILEs (or
+                      of standard input; - is standard input), cut at SEP
+                      as vok_NthField cuts: only on character boundaries,
+                      letters in either case unless --mode says otherwise
 
 Options (before the command):
   --plugin PATH  load this plug-in (default: the one beside vokhost)
@@ -110,8 +146,22 @@ Options (before the command):
                  for more input, so it works at the end of a pipe
   --raw          write String results as raw Shift_JIS bytes
   --hex          write String results in hexadecimal
+  -q, --quiet    no status line (call) or summary (--lines) when every
+                 status was 0; failures are still reported
   -h, --help     show this text
   --version      show the version
+
+Cut options (after cut, as cut takes them):
+  -d SEP, --delimiter=SEP     the separator, a String argument (below) of
+                              any length; a lone - is a hyphen; default tab
+  -f LIST, --fields=LIST      fields from 1: 3, 1,3, 2-4, 3-, -2
+  --output-delimiter=TEXT     joins the fields written (default: SEP)
+  -s, --only-delimited        leave out lines without the separator (else
+                              they are written whole)
+  --complement                write the fields LIST does not name
+  Fields come out in the order of the line. Neighbouring fields are written
+  with the separators between them as the line has them; others are joined
+  by SEP as given. Quotes are not honoured: every separator cuts.
 
 Arguments, read by the declared parameter type:
   Integer   decimal, fitting 32 bits: 3, -1
@@ -122,8 +172,12 @@ Arguments, read by the declared parameter type:
             -       the raw bytes of standard input
             t:TEXT  TEXT itself, also when it starts with @, x: or t:, or
                     is a lone -
+  A TEXT that is a C escape (\t, \n, \r, \0) stays those two characters,
+  with a note on how to write the byte: a tab is x:09 (or $'\t' in the
+  shell); t:\t gives the two characters without the note.
   A String holds at most 2147483647 bytes: a longer file is refused before
-  it is read, and under --lines a longer line is skipped as a failure.
+  it is read, and under --lines or cut a longer line is skipped as a
+  failure (in a file without being held).
 
 The terminal's encoding is the locale's; in the C or POSIX locale, or one
 that is not installed, it is UTF-8. On Windows the command line is read as
@@ -133,17 +187,21 @@ replaced by a similar character.
 
 Output: one line per call: an Integer in decimal, a String converted to the
 terminal's encoding (--hex: hexadecimal; --raw: the bytes as they are, ended
-by the input line's own line end under --lines and by nothing otherwise).
-The status that vok_StrError reports goes to standard error, for example
-"status 0 StrNoError"; with --lines, each failing line and a summary. A
-blank line is an ordinary line: its result is printed, and its status 1
-(no source) is no failure.
+by the input line's own line end under --lines and cut, and by nothing
+otherwise). Bytes the terminal's encoding cannot show are written as \xHH,
+and the run goes on. The status that vok_StrError reports goes to standard
+error, for example "status 0 StrNoError"; with --lines, each failing line
+and a summary. cut says nothing when all went well. A blank line is an
+ordinary line: its result is printed, and its status 1 (no source) is no
+failure.
 
 Exit status: 0 when every status was 0, 1 when a method reported a failure
-status or a line was too long, 2 for a usage error (unknown method, wrong
-number of arguments, bad integer or hex, unreadable or too long file,
-plug-in not loadable, text that cannot be converted), 3 when reading the
-input or writing the output failed (a full disk, a closed output).
+status, a line was too long, or a result was shown with \xHH escapes, 2 for
+a usage error (unknown method, wrong number of arguments, bad integer or
+hex, unreadable or too long file, plug-in not loadable, text that cannot be
+converted), 3 when reading the input or writing the output failed (a full
+disk), and 141 at once and without a message when the output is a pipe
+whose reader has gone (as a shell reports a filter ended by SIGPIPE).
 
 Examples, with data.csv a Shift_JIS CSV file:
   vokhost methods
@@ -151,10 +209,11 @@ Examples, with data.csv a Shift_JIS CSV file:
       the number of fields on each line
   vokhost --lines call vok_NthField @data.csv , 3
       the third column, shown in the terminal's encoding
-  vokhost --lines --raw call vok_NthField @data.csv , 3 > column3.csv
-      the third column as a Shift_JIS file
+  vokhost --raw cut -d , -f 2-4 data.csv > columns.csv
+      the second to fourth columns as a Shift_JIS file, line ends kept
   vokhost --lines --raw call vok_ReplaceAll @data.csv Tokyo Osaka > new.csv
-      data.csv with every Tokyo replaced by Osaka, line ends kept
+      data.csv with every Tokyo (in any case of its letters) replaced by
+      Osaka, line ends kept
   tail -f log.csv | vokhost --lines call vok_NthField - , 2
       the second column of each line as it arrives
   vokhost call vok_CountFields x:955C5C41 x:5C
@@ -162,4 +221,4 @@ Examples, with data.csv a Shift_JIS CSV file:
 )";
 }
 
-}  // namespace host
+}  // namespace vokhost

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace host {
+namespace vokhost {
 
 struct VokhostOptions {
   std::string pluginPath;  // empty: the plug-in beside the program
@@ -14,17 +15,21 @@ struct VokhostOptions {
   bool lines = false;
   bool raw = false;
   bool hex = false;
+  bool quiet = false;  // no status line or summary when all went well
   bool help = false;
   bool version = false;
-  std::string command;  // "methods" or "call"
+  std::string command;  // "methods", "call" or "cut"
   std::string method;
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments;  // call's, or all of cut's
 };
 
 // False with a message for a command line vokhost cannot use.
 bool ParseVokhostOptions(const std::vector<std::string>& args,
                          VokhostOptions* options, std::string* error);
 
+// Whether `arg` is one of the options that come before the command.
+bool IsVokhostOption(std::string_view arg);
+
 std::string VokhostUsage();
 
-}  // namespace host
+}  // namespace vokhost

@@ -3,7 +3,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-namespace host {
+namespace vokhost {
 
 bool WideFromCodePage(unsigned codePage, std::string_view text,
                       std::wstring* wide) {
@@ -34,5 +34,5 @@ std::string Utf8FromWide(std::wstring_view wide) {
   return text;
 }
 
-}  // namespace host
+}  // namespace vokhost
 #endif

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace vokhost {
 
 // False when the text is not valid in the encoding it is read from.
 bool WideFromCodePage(unsigned codePage, std::string_view text,
@@ -14,5 +14,5 @@ bool WideFromCodePage(unsigned codePage, std::string_view text,
 bool WideFromUtf8(std::string_view text, std::wstring* wide);
 std::string Utf8FromWide(std::wstring_view wide);  // lone halves become U+FFFD
 
-}  // namespace host
+}  // namespace vokhost
 #endif

@@ -1,0 +1,269 @@
+// vokhost cut: its field lists, and the fields it writes, against fixed
+// Shift_JIS lines.
+#include <gtest/gtest.h>
+
+#include "run_vokhost.h"
+#include "tools/vokhost/field_list.h"
+
+namespace vokhost_test {
+namespace {
+
+bool Contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(FieldList, ReadsNumbersAndRangesInLineOrder) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;  // empty: refused
+    const char* error = "";
+  };
+  constexpr uint32_t kOpen = vokhost::kLastFieldNumber;
+  const Case cases[] = {
+      {"2", {{2, 2}}},
+      {"1,3", {{1, 1}, {3, 3}}},
+      {"2-4", {{2, 4}}},
+      {"3-", {{3, kOpen}}},
+      {"-2", {{1, 2}}},
+      {"5,1-2,3", {{1, 3}, {5, 5}}},  // sorted, touching ranges merged
+      {"2-6,3-4,9-", {{2, 6}, {9, kOpen}}},
+      {"2147483647", {{kOpen, kOpen}}},
+      {"0", {}, "numbered from 1"},
+      {"1,,2", {}, "not a field number"},
+      {"", {}, "not a field number"},
+      {"-", {}, "names no field"},
+      {"4-2", {}, "decreasing range"},
+      {"2147483648", {}, "past 2147483647"},
+      {"1 2", {}, "not a field number"},
+  };
+  for (const Case& c : cases) {
+    vokhost::FieldList list;
+    std::string error;
+    const bool ok = vokhost::ParseFieldList(c.text, &list, &error);
+    EXPECT_EQ(ok, !c.ranges.empty()) << c.text << ": " << error;
+    if (!ok) {
+      EXPECT_TRUE(Contains(error, c.error)) << c.text << ": " << error;
+      continue;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    for (const vokhost::FieldRange& range : list.ranges)
+      got.emplace_back(range.first, range.last);
+    EXPECT_EQ(got, c.ranges) << c.text;
+  }
+}
+
+TEST(FieldList, TellsOneRunOfNeighbours) {
+  struct Case {
+    const char* text;
+    bool complement;
+    std::optional<std::pair<uint32_t, uint32_t>> run;
+  };
+  constexpr uint32_t kOpen = vokhost::kLastFieldNumber;
+  const Case cases[] = {
+      {"2-3", false, {{2, 3}}},     {"4", false, {{4, 4}}},
+      {"1,3", false, std::nullopt}, {"1", true, {{2, kOpen}}},
+      {"4-", true, {{1, 3}}},       {"2-3", true, std::nullopt},
+      {"1-", true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    vokhost::FieldList list;
+    std::string error;
+    ASSERT_TRUE(vokhost::ParseFieldList(c.text, &list, &error)) << error;
+    list.complement = c.complement;
+    const std::optional<vokhost::FieldRange> run = vokhost::SingleRun(list);
+    ASSERT_EQ(run.has_value(), c.run.has_value()) << c.text;
+    if (run) {
+      EXPECT_EQ(std::make_pair(run->first, run->last), *c.run) << c.text;
+    }
+  }
+}
+
+// Shift_JIS: 表 95 5C, ソ 83 5C and 能 94 5C end in a backslash byte; デ 83
+// 66, ー 81 5B, タ 83 5E, フ 83 74, ト 83 67, 力 97 CD, 十 8F 5C.
+#define HYO "\x95\x5C"
+#define SO "\x83\x5C"
+#define NOU "\x94\x5C"
+#define DATA "\x83\x66\x81\x5B\x83\x5E"
+#define SOFT "\x83\x5C\x83\x74\x83\x67"
+#define RYOKU "\x97\xCD"
+#define JU "\x8F\x5C"
+
+// CR LF lines with kanji paths, a line without a separator, a blank line,
+// empty fields, an LF line and a last line without a line end.
+const std::string kCsv =
+    "id,path,name,note\r\n"
+    "1,C:\\" DATA "\\" HYO ".csv," SOFT "," NOU "\\" RYOKU
+    "\r\n"
+    "no separator\r\n"
+    "\r\n"
+    ",lead,,\r\n"
+    "2," HYO
+    ",x\n"
+    "3," JU;
+
+struct CutCase {
+  std::string name;
+  std::vector<std::string> args;  // before the file
+  std::string expected;
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+
+class VokhostCut : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(VokhostCut, WritesTheFieldsAsCutDoes) {
+  const CutCase& c = GetParam();
+  std::vector<std::string> args = {"--raw", "cut"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  args.push_back(ScratchFile("cut.csv", kCsv));
+  const Outcome run = RunVokhost(args);
+  EXPECT_EQ(run.out, c.expected);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, VokhostCut,
+    ::testing::Values(
+        CutCase{"OneField",
+                {"-d", ",", "-f", "2"},
+                "path\r\nC:\\" DATA "\\" HYO ".csv\r\nno separator\r\n\r\n"
+                "lead\r\n" HYO "\n" JU},
+        CutCase{"FirstField",
+                {"-d,", "-f1"},
+                "id\r\n1\r\nno separator\r\n\r\n\r\n2\n3"},
+        CutCase{"PastTheLastField",
+                {"-d", ",", "-f", "5"},
+                "\r\n\r\nno separator\r\n\r\n\r\n\n"},
+        CutCase{"TwoFields",
+                {"-d", ",", "-f", "1,3"},
+                "id,name\r\n1," SOFT "\r\nno separator\r\n\r\n,\r\n2,x\n3"},
+        CutCase{"Range",
+                {"--delimiter=,", "--fields=2-4"},
+                "path,name,note\r\nC:\\" DATA "\\" HYO ".csv," SOFT "," NOU
+                "\\" RYOKU "\r\nno separator\r\n\r\nlead,,\r\n" HYO ",x\n" JU},
+        CutCase{"OpenRange",
+                {"-d", ",", "-f", "3-"},
+                "name,note\r\n" SOFT "," NOU "\\" RYOKU
+                "\r\nno separator\r\n\r\n,\r\nx\n"},
+        CutCase{"OnlyDelimited",
+                {"-s", "-d", ",", "-f", "2"},
+                "path\r\nC:\\" DATA "\\" HYO ".csv\r\nlead\r\n" HYO "\n" JU},
+        CutCase{"OnlyDelimitedRange",
+                {"-s", "-d", ",", "-f", "2-"},
+                "path,name,note\r\nC:\\" DATA "\\" HYO ".csv," SOFT "," NOU
+                "\\" RYOKU "\r\nlead,,\r\n" HYO ",x\n" JU},
+        CutCase{"Complement",
+                {"-d", ",", "-f", "2", "--complement"},
+                "id,name,note\r\n1," SOFT "," NOU "\\" RYOKU
+                "\r\nno separator\r\n\r\n,,\r\n2,x\n3"},
+        CutCase{"ComplementOfTheFirst",
+                {"-d", ",", "-f", "1", "--complement"},
+                "path,name,note\r\nC:\\" DATA "\\" HYO ".csv," SOFT "," NOU
+                "\\" RYOKU "\r\nno separator\r\n\r\nlead,,\r\n" HYO ",x\n" JU},
+        CutCase{"UpTo",
+                {"-d", ",", "-f", "-2"},
+                "id,path\r\n1,C:\\" DATA "\\" HYO
+                ".csv\r\nno separator\r\n\r\n,lead\r\n2," HYO "\n3," JU},
+        CutCase{"OutputDelimiterBetweenNeighbours",
+                {"-d", ",", "-f", "2-3", "--output-delimiter=x:3B3B"},
+                "path;;name\r\nC:\\" DATA "\\" HYO ".csv;;" SOFT
+                "\r\nno separator\r\n\r\nlead;;\r\n" HYO ";;x\n" JU},
+        CutCase{"OutputDelimiter",
+                {"-d", ",", "-f", "1,3", "--output-delimiter", ";"},
+                "id;name\r\n1;" SOFT "\r\nno separator\r\n\r\n;\r\n2;x\n3"},
+        // Only real backslashes cut: never the second byte of 表, ソ or 能.
+        CutCase{"BackslashSeparator",
+                {"-d", "x:5C", "-f", "3"},
+                "id,path,name,note\r\n" HYO ".csv," SOFT "," NOU
+                "\r\nno separator\r\n\r\n,lead,,\r\n2," HYO ",x\n3," JU},
+        CutCase{"KanjiSeparator",
+                {"-d",
+                 "x:"
+                 "955C",
+                 "-f", "1", "-s"},
+                "1,C:\\" DATA "\\\r\n2,\n"}));
+
+TEST(VokhostCut, ModeAppliesToEveryCall) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* fields;
+    const char* expected;
+  };
+  // Mode 0 folds letters; 65537 is mode 1 until set again. Neighbouring
+  // fields keep the separator as the line has it; an output delimiter
+  // joins them.
+  const Case cases[] = {
+      {{}, "2", "2\n"},
+      {{}, "1,2", "1AB2\n"},
+      {{}, "1,3", "1ab3\n"},
+      {{"--mode", "65537"}, "2", "3\n"},
+      {{"--mode", "65537"}, "1,2", "1AB2ab3\n"},
+      {{"--mode", "65537"}, "1-", "1AB2ab3\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    for (const char* arg : {"--raw", "cut", "-d", "ab", "-f", c.fields})
+      args.push_back(arg);
+    const Outcome run = RunVokhost(args, "1AB2ab3\n1AB2ab3\n");
+    EXPECT_EQ(run.out, std::string(c.expected) + c.expected) << c.fields;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+  }
+}
+
+// A separator of two bytes: offsets in the marked copy are one byte
+// shorter per separator than in the line.
+TEST(VokhostCut, NeighbouringFieldsOfALongerSeparator) {
+  const std::string line = "a" HYO "bb" HYO "ccc" HYO "d\r\n";
+  struct Case {
+    const char* fields;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"2-3", "bb" HYO "ccc\r\n"},
+      {"3-", "ccc" HYO "d\r\n"},
+      {"1,4", "a" HYO "d\r\n"},
+      {"5-", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run =
+        RunVokhost({"--raw", "cut", "-d", "x:955C", "-f", c.fields}, line);
+    EXPECT_EQ(run.out, c.expected) << c.fields;
+  }
+}
+
+TEST(VokhostCut, ReadsFilesInTurnAndStandardInputAsDash) {
+  const std::string first = ScratchFile("first.csv", "a,b\n");
+  const Outcome run = RunVokhost(
+      {"--raw", "cut", "-d", ",", "-f", "2", first, "-", "no-such.csv", first},
+      "c,d\r\n");
+  EXPECT_EQ(run.out, "b\nd\r\nb\n");
+  EXPECT_TRUE(Contains(run.err, "cannot read file 'no-such.csv'")) << run.err;
+  EXPECT_EQ(run.exitCode, 3);
+}
+
+TEST(VokhostCut, RefusesWhatItCannotDo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"cut", "-d", ","}, "-f LIST is needed"},
+      {{"cut", "-d", ",", "-f", "0"}, "fields are numbered from 1"},
+      {{"cut", "-d", "", "-f", "1"}, "at least one byte"},
+      {{"cut", "-c", "1-3"}, "fields (-f) only"},
+      {{"cut", "-d", ",", "-f", "2", "--raw"},
+       "options come before the command, as in vokhost --raw cut"},
+      {{"--lines", "cut", "-f", "2"}, "--lines is for call"},
+      {{"cut", "-f", "2", "--frob"}, "unknown option '--frob'"},
+      {{"cut", "-d", "x:5", "-f", "2"}, "not pairs of hexadecimal digits"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunVokhost(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace vokhost_test

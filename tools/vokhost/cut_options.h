@@ -1,0 +1,28 @@
+// The command line of vokhost cut, with the options cut has for fields:
+//   cut [-d SEP] -f LIST [--output-delimiter TEXT] [-s] [--complement]
+//       [FILE...]
+// SEP and TEXT take vokhost's String forms (text, t:TEXT, x:HEX, @FILE);
+// a lone - there is a hyphen, and among the files standard input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/vokhost/field_list.h"
+
+namespace vokhost {
+
+struct CutOptions {
+  std::string separator = "\t";  // Shift_JIS bytes, never empty
+  FieldList fields;
+  bool hasOutputDelimiter = false;
+  std::string outputDelimiter;     // with hasOutputDelimiter
+  bool onlyDelimited = false;      // -s: leave out lines without a separator
+  std::vector<std::string> files;  // empty: standard input; "-" is it too
+};
+
+// False with a message for a command line cut cannot use.
+bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
+                     std::string* error);
+
+}  // namespace vokhost

@@ -1,0 +1,70 @@
+#include "tools/vokhost/result_output.h"
+
+#include <charconv>
+#include <string>
+
+#include "host/hex_bytes.h"
+#include "tools/vokhost/escaped_text.h"
+#include "tools/vokhost/output_stream.h"
+#include "tools/vokhost/terminal_encoding.h"
+
+#if defined(_WIN32)
+#include "tools/vokhost/wide_text.h"
+#endif
+
+namespace vokhost {
+namespace {
+
+bool ShowInTerminal(std::string_view piece, std::string* out) {
+  std::string error;
+  return ShiftJisToTerminal(piece, out, &error);
+}
+
+#if defined(_WIN32)
+// For a console, which is written in UTF-16: the text kept in UTF-8.
+bool ShowAsUtf8(std::string_view piece, std::string* out) {
+  std::wstring wide;
+  if (!ShiftJisToWide(piece, &wide)) return false;
+  *out = Utf8FromWide(wide);
+  return true;
+}
+#endif
+
+}  // namespace
+
+void WriteIntegerResult(int32_t value) {
+  char digits[16];
+  const auto [end, problem] =
+      std::to_chars(digits, digits + sizeof digits - 1, value);
+  *end = '\n';
+  WriteOutput(std::string_view(digits, static_cast<size_t>(end + 1 - digits)));
+}
+
+bool WriteStringResult(std::string_view bytes, std::string_view lineEnd,
+                       const VokhostOptions& options) {
+  if (options.raw) {
+    WriteOutput(bytes);
+    WriteOutput(lineEnd);
+    return true;
+  }
+  if (options.hex) {
+    WriteOutput(hex::Encode(bytes) + "\n");
+    return true;
+  }
+  std::string text;
+#if defined(_WIN32)
+  if (OutputIsConsole()) {
+    const bool exact = ShowWithEscapes(bytes, &ShowAsUtf8, &text);
+    std::wstring wide;
+    WideFromUtf8(text + "\n", &wide);
+    WriteOutputWide(wide);
+    return exact;
+  }
+#endif
+  const bool exact = ShowWithEscapes(bytes, &ShowInTerminal, &text);
+  text += '\n';
+  WriteOutput(text);
+  return exact;
+}
+
+}  // namespace vokhost
