@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds and runs every suite through the workflow presets: native, under
 # AddressSanitizer with UndefinedBehaviorSanitizer, the 32-bit Windows
-# build under wine and the 64-bit one under wine64. The native, win32 and
+# build under wine, the 64-bit one under wine64, and the 64-bit ARM Linux
+# build under qemu-user (its vokhost suite runs natively only: the cross
+# libraries carry no character-set converters). The native, win32 and
 # win64 builds are the shipped configuration (debug information moved to
 # .debug files), so the suites test the files that ship.
 set -eu
@@ -11,7 +13,7 @@ sh scripts/deps.sh build test
 # The workflows' test steps run this many tests at a time.
 CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
 export CTEST_PARALLEL_LEVEL
-for workflow in native asan win32 win64; do
+for workflow in native asan win32 win64 arm64; do
   echo "== $workflow"
   cmake --workflow --preset "$workflow"
   # Which search kernels the processor let the kernel tests run.
