@@ -13,6 +13,7 @@ set(VOK_CORE_SOURCES
   sjis/scan_scalar.cpp
   sjis/scan_sse2.cpp
   sjis/scan_avx2.cpp
+  sjis/scan_neon.cpp
   sjis/cpu_features.cpp
   sjis/scan_kernels.cpp
   sjis/separator_scan.cpp

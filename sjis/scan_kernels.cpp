@@ -5,10 +5,20 @@
 extern const ScanFunctions kScalarScan;
 extern const ScanFunctions kSse2Scan;
 extern const ScanFunctions kAvx2Scan;
+extern const ScanFunctions kNeonScan;
 
 namespace {
 
 bool Always() { return true; }
+
+// Every 64-bit ARM processor has NEON.
+bool CpuHasNeon() {
+#if defined(__aarch64__) && defined(__ARM_NEON)
+  return true;
+#else
+  return false;
+#endif
+}
 
 // -1 until the first scan (or SearchKernelAuto) asks; nothing runs at load.
 int gBest = -1;
@@ -16,7 +26,9 @@ int gActive = -1;
 
 int BestKernel() {
   if (gBest < 0)
-    gBest = FastestKernelFor(ReadCpuidWords(), ReadEnabledRegisterState);
+    gBest = CpuHasNeon()
+                ? SearchKernelNeon
+                : FastestKernelFor(ReadCpuidWords(), ReadEnabledRegisterState);
   return gBest;
 }
 
@@ -29,15 +41,16 @@ int FastestKernelFor(const CpuidWords& words,
                                          : SearchKernelScalar;
 }
 
-const ScanKernel kScanKernels[3] = {
+const ScanKernel kScanKernels[4] = {
     {SearchKernelScalar, "scalar", Always, &kScalarScan},
     {SearchKernelSse2, "sse2", CpuHasSse2, &kSse2Scan},
     {SearchKernelAvx2, "avx2", CpuHasAvx2, &kAvx2Scan},
+    {SearchKernelNeon, "neon", CpuHasNeon, &kNeonScan},
 };
 
 bool SearchKernelSupported(int kernel) {
   if (kernel == SearchKernelAuto) return true;
-  if (kernel < 0 || kernel > SearchKernelAvx2) return false;
+  if (kernel < 0 || kernel > SearchKernelNeon) return false;
   return kScanKernels[kernel].supported();
 }
 

@@ -10,6 +10,7 @@ enum SearchKernel : int {
   SearchKernelScalar = 0,
   SearchKernelSse2 = 1,
   SearchKernelAvx2 = 2,
+  SearchKernelNeon = 3,
 };
 
 struct ScanKernel {
@@ -20,7 +21,7 @@ struct ScanKernel {
 };
 
 // Every kernel, indexed by id, the scalar reference first.
-extern const ScanKernel kScanKernels[3];
+extern const ScanKernel kScanKernels[4];
 
 // The widest kernel a processor with these cpuid words and register state
 // runs: what SearchKernelAuto chooses, from this processor's own.

@@ -216,7 +216,7 @@ TEST_P(EachKernelTest, EveryLengthAgainstGuardPages) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, EachKernelTest,
                          ::testing::Values(SearchKernelScalar, SearchKernelSse2,
-                                           SearchKernelAvx2),
+                                           SearchKernelAvx2, SearchKernelNeon),
                          [](const ::testing::TestParamInfo<int>& kernel) {
                            return std::string(kScanKernels[kernel.param].name);
                          });

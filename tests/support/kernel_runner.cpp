@@ -417,6 +417,8 @@ std::string KernelSkipReason(int kernel) {
     case SearchKernelAvx2:
       return "AVX2 kernel skipped: this processor, or its operating system, "
              "does not offer AVX2 and POPCNT";
+    case SearchKernelNeon:
+      return "NEON kernel skipped: only 64-bit ARM processors run it";
     default:
       return "kernel " + std::to_string(kernel) + " is unknown";
   }
