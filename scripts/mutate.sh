@@ -117,7 +117,7 @@ try_fault() {
     cp "$log" "$work/broken.log"
   else
     caught=$((caught + 1))
-    how=$(grep -m 1 -E '^[[:space:]]*[0-9]+ - ' "$log" | sed 's/^[[:space:]]*//' || true)
+    how=$(grep -E '^[[:space:]]*[0-9]+ - ' "$log" | grep -v '(Skipped)$' | head -n 1 | sed 's/^[[:space:]]*//' || true)
     echo "   $label ($file): caught${how:+ by $how}"
   fi
   cp "$work/original" "$src/$file"
