@@ -27,9 +27,11 @@ if [ "${1:-}" = --measure ]; then
     $qemu -singlestep -d exec,nochain -D /dev/fd/3 build/arm64/bin/insn_probe \
       "$job" "$file" "$sep" "$1" 3>&1 >/dev/null | grep -c '^Trace'
   }
-  two=$(count 2)
-  three=$(count 3)
-  answer=$($qemu build/arm64/bin/insn_probe "$job" "$file" "$sep" 1)
+  # A job that fails gives the answer "failed", which fails the report.
+  two=$(count 2) || two=0
+  three=$(count 3) || three=0
+  answer=$($qemu build/arm64/bin/insn_probe "$job" "$file" "$sep" 1) ||
+    answer=failed
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$job" "$(wc -c <"$file")" \
     "$two" "$three" "$answer"
   exit 0
