@@ -1,5 +1,6 @@
 // Times the built plug-in (vokstr.dll under wine in the Windows builds,
-// vokstr.so natively) on the suite's cases, in one process beside memcpy
+// vokstr.so natively; under qemu-user the ARM build, for its answers
+// only) on the suite's cases, in one process beside memcpy
 // of the same bytes, and runs small probes of what a large string result
 // costs on this platform: the heap, the first touch of fresh pages and the
 // C runtime's copy.
@@ -15,7 +16,11 @@
 // separator, rate (MB/s of source, or calls/s for short), memcpy MB/s of
 // the same bytes, and the answer (a count, or a result's length), so that
 // builds can be compared for speed and for equal results.
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#else
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +86,16 @@ volatile int64_t gSink;
 
 // A copy of the library's own making, 64 bytes a step, beside the C
 // runtime's memcpy.
+#if defined(__aarch64__)
+void CopyLoop(unsigned char* to, const unsigned char* from, size_t n) {
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const uint8x16x4_t block = vld1q_u8_x4(from + i);
+    vst1q_u8_x4(to + i, block);
+  }
+  for (; i < n; ++i) to[i] = from[i];
+}
+#else
 __attribute__((target("sse2"))) void CopyLoop(unsigned char* to,
                                               const unsigned char* from,
                                               size_t n) {
@@ -97,6 +112,7 @@ __attribute__((target("sse2"))) void CopyLoop(unsigned char* to,
   }
   for (; i < n; ++i) to[i] = from[i];
 }
+#endif
 
 void Row(const char* kind, const std::string& op, const std::string& input,
          const std::string& size, const std::string& sep, double rate,

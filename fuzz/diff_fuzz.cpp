@@ -4,10 +4,10 @@
 // the mode rule after every call, matched locks and released blocks, and
 // a chain of calls in which the host fails one build.
 // Every input runs once under each search kernel the processor offers
-// (scalar, SSE2, AVX2), and every call must give the same result under all
-// of them; each kernel is also run through the kernel runner, against the
-// model, at several offsets. The input layout is
-// in fuzz_input.h.
+// (scalar, SSE2, AVX2 on x86; scalar, NEON on 64-bit ARM), and every call must
+// give the same result under all of them; each kernel is also run through the
+// kernel runner, against the model, at several offsets. The input layout is in
+// fuzz_input.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,8 +60,7 @@ Outcome Run(Op op, const Input& in, const Handles& h, int16_t mode,
   FUZZ_CHECK(vok_StrError() == got.status, OpName(op));
   FUZZ_CHECK(gStrState.checkType == ModeAfter(mode), OpName(op));
   Outcome want = Expected(op, in, mode, fieldNumber);
-  if (buildsBefore < gFailingBuild &&
-      gFailingBuild <= host::BuildsMade())
+  if (buildsBefore < gFailingBuild && gFailingBuild <= host::BuildsMade())
     want = WithFailedBuild(want, in.failLonger);
   CheckOutcome(op, got, want, mode, fieldNumber);
   return got;
@@ -175,9 +174,9 @@ void ChainUnderOneSetting(const Input& in, const Handles& h) {
 void ChainWithAFailedBuild(const Input& in, const Handles& h) {
   if (in.failBuild == 0) return;
   gFailingBuild = host::BuildsMade() + in.failBuild;
-  host::FailBuildNumber(
-      in.failBuild, in.failLonger ? host::BuildMode::WrongLength
-                                  : host::BuildMode::ReturnNull);
+  host::FailBuildNumber(in.failBuild, in.failLonger
+                                          ? host::BuildMode::WrongLength
+                                          : host::BuildMode::ReturnNull);
   ChainUnderOneSetting(in, h);
   gFailingBuild = 0;
   host::FailBuildNumber(0, host::BuildMode::Normal);
