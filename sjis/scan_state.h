@@ -29,6 +29,12 @@ struct ScanState {
   bool loneLead;
   bool simple;         // neither sequential nor verified, and L <= 2
   unsigned char kind;  // ScanKindIndex(boundary, simple)
+  // Separators of three bytes or more: the first (up to) 32 bytes with the
+  // letter bits that fold set (headValue), and those bits (headOr), zero
+  // past the separator, so that a candidate is compared a vector at a time:
+  // (text | headOr) == headValue.
+  alignas(32) unsigned char headValue[32];
+  alignas(32) unsigned char headOr[32];
   // Kind SepFoldVerify: the upper-cased separator, and room for an
   // upper-cased candidate (L + 1 bytes each).
   unsigned char* patternUpper;

@@ -77,6 +77,8 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
       .loneLead = loneLead,
       .simple = simple,
       .kind = static_cast<unsigned char>(ScanKindIndex(boundary, simple)),
+      .headValue = {},
+      .headOr = {},
       .patternUpper = nullptr,
       .candidateUpper = nullptr,
       .base = 0,
@@ -90,6 +92,12 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
   };
   ScanState& s = scan->state;
   scan->functions = ActiveScanFunctions();
+  if (L > 2) {
+    for (uint32_t j = 0; j < L && j < sizeof s.headValue; ++j) {
+      s.headOr[j] = folds && IsAsciiLetter(P[j]) ? 0x20 : 0;
+      s.headValue[j] = static_cast<unsigned char>(P[j] | s.headOr[j]);
+    }
+  }
   if (kind == SepFoldVerify) {
     const size_t size = size_t{L} + 1;
     s.patternUpper = static_cast<unsigned char*>(HeapAllocate(size));
