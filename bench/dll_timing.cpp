@@ -7,6 +7,7 @@
 //
 //   dll_timing --cases=FILE [--sizes=1M,32M] [--plugin=PATH]
 //              [--against=PATH] [--rounds=N] [--min-time=SECONDS]
+//              [--heap=kept|fresh]
 //
 // With --against, a second build of the plug-in is timed on every case in
 // the same process, in rounds that alternate the two (the best of each
@@ -51,6 +52,9 @@ struct Options {
   std::string against;  // a second plug-in to time beside the first
   int rounds = 3;       // alternations of the two
   double minTime = 0.05;
+  // Freed memory kept in the process (a long-running host's warm heap), or
+  // the C heap as it is, where glibc maps every large block anew.
+  bool freshHeap = false;
 };
 
 double Now() {
@@ -378,13 +382,15 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->against = value;
     } else if (name == "--rounds" && !value.empty()) {
       options->rounds = std::max(1, std::atoi(value.c_str()));
+    } else if (name == "--heap" && (value == "kept" || value == "fresh")) {
+      options->freshHeap = value == "fresh";
     } else if (name == "--min-time" && !value.empty()) {
       options->minTime = std::max(0.001, std::atof(value.c_str()));
     } else {
       std::fprintf(stderr,
                    "usage: dll_timing --cases=FILE [--sizes=1M,32M] "
                    "[--plugin=PATH] [--against=PATH] [--rounds=N] "
-                   "[--min-time=SECONDS]\n");
+                   "[--min-time=SECONDS] [--heap=kept|fresh]\n");
       return false;
     }
   }
@@ -396,7 +402,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
-  bench::KeepFreedMemory();
+  if (!options.freshHeap) bench::KeepFreedMemory();
   bench::PluginMethods methods, againstMethods;
   std::vector<bench::BenchCase> cases;
   std::string error;
