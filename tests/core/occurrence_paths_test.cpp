@@ -164,4 +164,24 @@ TEST_F(OccurrencePathTest, ReplacementsOfEveryOutputLength) {
   }
 }
 
+TEST_F(OccurrencePathTest, BlocksOfAllHitsNoHitsAndMixedInEveryOrder) {
+  std::mt19937 rng(64);
+  const std::string with17 = "0123456789ABCDEFG";
+  // Up to eight 64-byte blocks, each all commas, none, or mixed, then a
+  // tail of every length; far enough from both ends for whole vectors.
+  for (int round = 0; round < 300; ++round) {
+    std::string source;
+    const int blocks = 3 + round % 6;
+    for (int b = 0; b < blocks; ++b) {
+      const auto kind = static_cast<unsigned>(rng() % 3);
+      for (int j = 0; j < 64; ++j)
+        source += kind == 0 ? ',' : kind == 1 ? 'x' : ",x\x95"[rng() % 3];
+    }
+    source += std::string(rng() % 70, ',');
+    const std::string with =
+        with17.substr(0, round % 3 == 0 ? rng() % 18 : rng() % 3);
+    ExpectReplaced(source, ",", with, 0);
+  }
+}
+
 }  // namespace
