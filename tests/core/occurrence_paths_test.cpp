@@ -169,8 +169,10 @@ TEST_F(OccurrencePathTest, BlocksOfAllHitsNoHitsAndMixedInEveryOrder) {
   const std::string with17 = "0123456789ABCDEFG";
   // Up to eight 64-byte blocks, each all commas, none, or mixed, then a
   // tail of every length; far enough from both ends for whole vectors.
+  // Every other source starts with more occurrences than a longer new
+  // string's replacement keeps while counting, so that the copy scans.
   for (int round = 0; round < 300; ++round) {
-    std::string source;
+    std::string source(round % 2 ? 1030 + rng() % 64 : 0, ',');
     const int blocks = 3 + round % 6;
     for (int b = 0; b < blocks; ++b) {
       const auto kind = static_cast<unsigned>(rng() % 3);
