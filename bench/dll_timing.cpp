@@ -267,8 +267,11 @@ void TimeCases(const bench::PluginMethods& m,
   }
 }
 
-void TimeShortCalls(const bench::PluginMethods& m, double minTime) {
+void TimeShortCalls(const bench::PluginMethods& m,
+                    const bench::PluginMethods* against, int rounds,
+                    double minTime) {
   const bench::HeldArgs args(bench::kShortLine, ",", {});
+  const bench::HeldArgs replaceArgs(bench::kShortLine, ",", "##");
   const auto time = [minTime](const char* op, const char* route, auto job) {
     int64_t answer = 0;
     const double s = SecondsPerRun(minTime, [&] { answer = job(); });
@@ -281,9 +284,32 @@ void TimeShortCalls(const bench::PluginMethods& m, double minTime) {
        [&] { return bench::ShortFieldLoopLibrary(m, *args); });
   time("fieldloop", "memchr",
        [&] { return bench::ShortFieldLoopMemchr(line, ','); });
-  const bench::HeldArgs replaceArgs(bench::kShortLine, ",", "##");
   time("replaceall", "vok",
        [&] { return bench::RunLibrary(m, Op::ReplaceAll, *replaceArgs); });
+  if (against == nullptr) return;
+  // The same calls of both plug-ins in alternating rounds, as the cases
+  // are, in calls per second.
+  const auto calls = [&](const bench::PluginMethods& p, int job) {
+    return job == 0   ? bench::ShortCountLibrary(p, *args)
+           : job == 1 ? bench::ShortFieldLoopLibrary(p, *args)
+                      : bench::RunLibrary(p, Op::ReplaceAll, *replaceArgs);
+  };
+  static const char* const kJobs[] = {"short-count", "short-fieldloop",
+                                      "short-replaceall"};
+  for (int job = 0; job < 3; ++job) {
+    double best = 1e30, otherBest = 1e30;
+    int64_t answer = 0, otherAnswer = 0;
+    for (int round = 0; round < rounds; ++round) {
+      best = std::min(best,
+                      SecondsPerRun(minTime, [&] { answer = calls(m, job); }));
+      otherBest = std::min(otherBest, SecondsPerRun(minTime, [&] {
+                             otherAnswer = calls(*against, job);
+                           }));
+    }
+    Row("case", kJobs[job], "csv-line", "-", "-", 1 / best, 0, answer);
+    Row("against", kJobs[job], "csv-line", "-", "-", 1 / otherBest, 0,
+        otherAnswer);
+  }
 }
 
 // What one result of `n` bytes costs besides the search, each part alone.
@@ -416,7 +442,8 @@ int main(int argc, char** argv) {
   std::printf("kind\top\tinput\tsize\tseparator\trate\tmemcpy\tanswer\n");
   TimeCases(methods, options.against.empty() ? nullptr : &againstMethods, cases,
             options);
-  TimeShortCalls(methods, options.minTime);
+  TimeShortCalls(methods, options.against.empty() ? nullptr : &againstMethods,
+                 options.rounds, options.minTime);
   const bench::BenchCase* largest = nullptr;
   for (const bench::BenchCase& c : cases)
     if (std::find(options.sizes.begin(), options.sizes.end(), c.size) !=

@@ -77,8 +77,7 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
       .loneLead = loneLead,
       .simple = simple,
       .kind = static_cast<unsigned char>(ScanKindIndex(boundary, simple)),
-      .headValue = {},
-      .headOr = {},
+      .head = SeparatorHead(),
       .patternUpper = nullptr,
       .candidateUpper = nullptr,
       .base = 0,
@@ -93,9 +92,10 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
   ScanState& s = scan->state;
   scan->functions = ActiveScanFunctions();
   if (L > 2) {
-    for (uint32_t j = 0; j < L && j < sizeof s.headValue; ++j) {
-      s.headOr[j] = folds && IsAsciiLetter(P[j]) ? 0x20 : 0;
-      s.headValue[j] = static_cast<unsigned char>(P[j] | s.headOr[j]);
+    for (uint32_t j = 0; j < sizeof s.head.value; ++j) {
+      const unsigned char p = j < L ? P[j] : 0;
+      s.head.orBits[j] = folds && IsAsciiLetter(p) ? 0x20 : 0;
+      s.head.value[j] = static_cast<unsigned char>(p | s.head.orBits[j]);
     }
   }
   if (kind == SepFoldVerify) {
