@@ -39,7 +39,7 @@ struct ScanState {
   bool loneLead;
   bool simple;         // neither sequential nor verified, and L <= 2
   unsigned char kind;  // ScanKindIndex(boundary, simple)
-  // Separators of three bytes or more: the first (up to) 32 bytes of the
+  // Separators of four bytes or more: the first (up to) 32 bytes of the
   // separator, so that a candidate is compared a vector at a time. Left
   // unfilled for shorter ones.
   SeparatorHead head;

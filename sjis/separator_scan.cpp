@@ -91,7 +91,7 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
   };
   ScanState& s = scan->state;
   scan->functions = ActiveScanFunctions();
-  if (L > 2) {
+  if (L > 3) {
     for (uint32_t j = 0; j < sizeof s.head.value; ++j) {
       const unsigned char p = j < L ? P[j] : 0;
       s.head.orBits[j] = folds && IsAsciiLetter(p) ? 0x20 : 0;

@@ -1,6 +1,6 @@
 // The per-occurrence paths of every kernel against the naive model:
-// separators of 3 to 70 bytes compared a vector at a time (folded and
-// exact, in every case mix, with near misses at every byte, hits across
+// separators of 3 to 70 bytes, from 4 on compared a vector at a time (folded
+// and exact, in every case mix, with near misses at every byte, hits across
 // block edges and at the text's end), self-overlapping separators at every
 // period, and replacements written by vectors (outputs of every length up
 // to a few hundred bytes, blocks of nothing but hits and of none, new
