@@ -7,6 +7,7 @@
 //
 //   dll_timing --cases=FILE [--sizes=1M,32M] [--plugin=PATH]
 //              [--against=PATH] [--rounds=N] [--min-time=SECONDS]
+//              [--heap=kept|fresh]
 //
 // With --against, a second build of the plug-in is timed on every case in
 // the same process, in rounds that alternate the two (the best of each
@@ -34,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/blind_replace.h"
 #include "bench/inputs.h"
 #include "bench/plugin_session.h"
 #include "bench/suite.h"
@@ -50,6 +52,9 @@ struct Options {
   std::string against;  // a second plug-in to time beside the first
   int rounds = 3;       // alternations of the two
   double minTime = 0.05;
+  // Freed memory kept in the process (a long-running host's warm heap), or
+  // the C heap as it is, where glibc maps every large block anew.
+  bool freshHeap = false;
 };
 
 double Now() {
@@ -82,7 +87,48 @@ double SecondsPerRun(double minTime, Job job) {
   return best;
 }
 
+// A job and the copy limit of its source, timed in turns: every round of
+// the job follows a round of the same number of copies of its source into
+// a warm buffer, so that both see the machine at the same moment. The best
+// seconds per run of each.
+struct Timed {
+  double job = 1e30;
+  double copy = 1e30;
+};
+
 volatile int64_t gSink;
+
+template <typename Job>
+Timed TimeBesideCopy(double minTime, const std::string& text,
+                     std::vector<unsigned char>* into, Job job) {
+  into->resize(text.size(), 1);
+  const auto copy = [&] {
+    std::memcpy(into->data(), text.data(), text.size());
+    gSink = (*into)[text.size() / 2];
+  };
+  int64_t runs = 1;
+  for (;;) {
+    const double start = Now();
+    for (int64_t i = 0; i < runs; ++i) job();
+    const double elapsed = Now() - start;
+    if (elapsed >= minTime / 5 || runs >= (int64_t{1} << 30)) break;
+    const double wanted = static_cast<double>(runs) * minTime / 5 / elapsed;
+    runs = elapsed <= 0
+               ? runs * 10
+               : std::max(runs + 1, static_cast<int64_t>(wanted * 1.2));
+  }
+  Timed best;
+  for (int round = 0; round < 5; ++round) {
+    double start = Now();
+    for (int64_t i = 0; i < runs; ++i) copy();
+    best.copy =
+        std::min(best.copy, (Now() - start) / static_cast<double>(runs));
+    start = Now();
+    for (int64_t i = 0; i < runs; ++i) job();
+    best.job = std::min(best.job, (Now() - start) / static_cast<double>(runs));
+  }
+  return best;
+}
 
 // A copy of the library's own making, 64 bytes a step, beside the C
 // runtime's memcpy.
@@ -156,42 +202,76 @@ void TimeCases(const bench::PluginMethods& m,
                const bench::PluginMethods* against,
                const std::vector<bench::BenchCase>& cases,
                const Options& options) {
-  std::map<std::string, double> copyRates;
+  std::vector<unsigned char> into, blindOut;
   for (const bench::BenchCase& c : cases) {
     if (std::find(options.sizes.begin(), options.sizes.end(), c.size) ==
         options.sizes.end())
       continue;
     const std::string& text = CurrentInput(c.path);
-    auto [found, fresh] = copyRates.try_emplace(c.path, 0.0);
-    if (fresh) found->second = TimeCopy(text, options.minTime);
     const bench::HeldArgs args(text, c.sep, c.with, 0, c.mode);
     bench::JobArgs a = *args;
     a.number = static_cast<int32_t>(bench::RunLibrary(m, Op::Count, a));
+    const auto timed = [&](auto job) {
+      return TimeBesideCopy(options.minTime, text, &into, job);
+    };
     for (const Op op : {Op::Count, Op::Nth, Op::ReplaceAll}) {
       int64_t answer = 0, otherAnswer = 0;
-      double best = 1e30, otherBest = 1e30;
+      Timed best, otherBest;
+      // The round whose job ran fastest against its own copy.
+      const auto keep = [](Timed* kept, Timed t) {
+        if (kept->job >= 1e30 || t.job / t.copy < kept->job / kept->copy)
+          *kept = t;
+      };
       for (int round = 0; round < (against ? options.rounds : 1); ++round) {
-        best = std::min(best, SecondsPerRun(options.minTime, [&] {
-                          answer = bench::RunLibrary(m, op, a);
-                        }));
+        keep(&best, timed([&] { answer = bench::RunLibrary(m, op, a); }));
         if (against)
-          otherBest = std::min(otherBest, SecondsPerRun(options.minTime, [&] {
-                                 otherAnswer =
-                                     bench::RunLibrary(*against, op, a);
-                               }));
+          keep(&otherBest, timed([&] {
+            otherAnswer = bench::RunLibrary(*against, op, a);
+          }));
       }
       Row("case", bench::OpName(op), c.input, c.size, c.separator,
-          MegabytesPerSecond(text.size(), best), found->second, answer);
+          MegabytesPerSecond(text.size(), best.job),
+          MegabytesPerSecond(text.size(), best.copy), answer);
       if (against)
         Row("against", bench::OpName(op), c.input, c.size, c.separator,
-            MegabytesPerSecond(text.size(), otherBest), found->second,
-            otherAnswer);
+            MegabytesPerSecond(text.size(), otherBest.job),
+            MegabytesPerSecond(text.size(), otherBest.copy), otherAnswer);
+    }
+    // The blind limit beside ReplaceAll, with the host's build of its
+    // result.
+    const bench::BlindPattern p =
+        bench::MakeBlindPattern(c.sep, c.with, c.mode == 0);
+    if (!p.usable) continue;
+    blindOut.resize(bench::BlindRoom(p, text.size()));
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    for (const bool runs : {false, true}) {
+      bool usable = true;
+      if (runs)
+        bench::BlindRunLoop(p, t, text.size(), blindOut.data(), &usable);
+      if (!usable) continue;
+      int64_t answer = 0;
+      const Timed best = timed([&] {
+        const size_t length =
+            runs ? bench::BlindRunLoop(p, t, text.size(), blindOut.data(),
+                                       &usable)
+                 : bench::BlindByteLoop(p, t, text.size(), blindOut.data());
+        HostString built =
+            bench::BuildString(blindOut.data(), static_cast<int32_t>(length));
+        answer = built == nullptr ? 0 : built->length;
+        bench::ReleaseString(built);
+      });
+      Row("blind", runs ? "blind-runs" : "blind-bytes", c.input, c.size,
+          c.separator, MegabytesPerSecond(text.size(), best.job),
+          MegabytesPerSecond(text.size(), best.copy), answer);
     }
   }
 }
 
-void TimeShortCalls(const bench::PluginMethods& m, double minTime) {
+void TimeShortCalls(const bench::PluginMethods& m,
+                    const bench::PluginMethods* against, int rounds,
+                    double minTime) {
   const bench::HeldArgs args(bench::kShortLine, ",", {});
+  const bench::HeldArgs replaceArgs(bench::kShortLine, ",", "##");
   const auto time = [minTime](const char* op, const char* route, auto job) {
     int64_t answer = 0;
     const double s = SecondsPerRun(minTime, [&] { answer = job(); });
@@ -204,6 +284,32 @@ void TimeShortCalls(const bench::PluginMethods& m, double minTime) {
        [&] { return bench::ShortFieldLoopLibrary(m, *args); });
   time("fieldloop", "memchr",
        [&] { return bench::ShortFieldLoopMemchr(line, ','); });
+  time("replaceall", "vok",
+       [&] { return bench::RunLibrary(m, Op::ReplaceAll, *replaceArgs); });
+  if (against == nullptr) return;
+  // The same calls of both plug-ins in alternating rounds, as the cases
+  // are, in calls per second.
+  const auto calls = [&](const bench::PluginMethods& p, int job) {
+    return job == 0   ? bench::ShortCountLibrary(p, *args)
+           : job == 1 ? bench::ShortFieldLoopLibrary(p, *args)
+                      : bench::RunLibrary(p, Op::ReplaceAll, *replaceArgs);
+  };
+  static const char* const kJobs[] = {"short-count", "short-fieldloop",
+                                      "short-replaceall"};
+  for (int job = 0; job < 3; ++job) {
+    double best = 1e30, otherBest = 1e30;
+    int64_t answer = 0, otherAnswer = 0;
+    for (int round = 0; round < rounds; ++round) {
+      best = std::min(best,
+                      SecondsPerRun(minTime, [&] { answer = calls(m, job); }));
+      otherBest = std::min(otherBest, SecondsPerRun(minTime, [&] {
+                             otherAnswer = calls(*against, job);
+                           }));
+    }
+    Row("case", kJobs[job], "csv-line", "-", "-", 1 / best, 0, answer);
+    Row("against", kJobs[job], "csv-line", "-", "-", 1 / otherBest, 0,
+        otherAnswer);
+  }
 }
 
 // What one result of `n` bytes costs besides the search, each part alone.
@@ -302,13 +408,15 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->against = value;
     } else if (name == "--rounds" && !value.empty()) {
       options->rounds = std::max(1, std::atoi(value.c_str()));
+    } else if (name == "--heap" && (value == "kept" || value == "fresh")) {
+      options->freshHeap = value == "fresh";
     } else if (name == "--min-time" && !value.empty()) {
       options->minTime = std::max(0.001, std::atof(value.c_str()));
     } else {
       std::fprintf(stderr,
                    "usage: dll_timing --cases=FILE [--sizes=1M,32M] "
                    "[--plugin=PATH] [--against=PATH] [--rounds=N] "
-                   "[--min-time=SECONDS]\n");
+                   "[--min-time=SECONDS] [--heap=kept|fresh]\n");
       return false;
     }
   }
@@ -320,7 +428,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
-  bench::KeepFreedMemory();
+  if (!options.freshHeap) bench::KeepFreedMemory();
   bench::PluginMethods methods, againstMethods;
   std::vector<bench::BenchCase> cases;
   std::string error;
@@ -334,7 +442,8 @@ int main(int argc, char** argv) {
   std::printf("kind\top\tinput\tsize\tseparator\trate\tmemcpy\tanswer\n");
   TimeCases(methods, options.against.empty() ? nullptr : &againstMethods, cases,
             options);
-  TimeShortCalls(methods, options.minTime);
+  TimeShortCalls(methods, options.against.empty() ? nullptr : &againstMethods,
+                 options.rounds, options.minTime);
   const bench::BenchCase* largest = nullptr;
   for (const bench::BenchCase& c : cases)
     if (std::find(options.sizes.begin(), options.sizes.end(), c.size) !=

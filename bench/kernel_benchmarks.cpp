@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bench/copy_timing.h"
 #include "bench/suite.h"
 #include "plugin/methods.h"
 #include "sjis/scan_kernels.h"
@@ -45,10 +46,9 @@ void TimeKernel(benchmark::State& state, const BenchCase& c, Op op,
   const std::string& text = InputBytes(c.path);
   const HeldArgs args(text, c.sep, c.with, static_cast<int32_t>(c.fields),
                       c.mode);
-  for (auto _ : state) benchmark::DoNotOptimize(RunLibrary(m, op, *args));
+  TimeWithCopy(state, text,
+               [&] { benchmark::DoNotOptimize(RunLibrary(m, op, *args)); });
   ForceKernel(SearchKernelAuto);
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(text.size()));
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void RegisterKernelBenchmarks(const std::vector<BenchCase>& cases,
                                      [&c, op, k](benchmark::State& state) {
                                        TimeKernel(state, c, op, k.id);
                                      })
-            ->UseRealTime()
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
       }
     }

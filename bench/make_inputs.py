@@ -106,8 +106,13 @@ KANJI = [b"\x8a\xbf", b"\x8e\x9a", b"\x93\xfa", b"\x96\x7b", b"\x8c\xea",
          b"\x95\xb6", b"\x8f\x91"]
 
 # The longest separator of the length cases; shorter ones are its prefixes.
-# Its letters occur in no word of WORDS.
-LONG_SEP = (b"qxjwvyfcur" * 7)[:64]
+# Its letters occur in no word of WORDS, and its first one nowhere else in
+# it, so that no occurrence can overlap another.
+LONG_SEP = b"q" + bytes(random.Random(64).choice(b"cfjnruvwxy")
+                        for _ in range(63))
+# Separators that overlap themselves: period 10, likewise of letters that no
+# word holds.
+PERIODIC_SEP = (b"qxjwvyfcur" * 7)[:64]
 
 
 def kanji_text(rng, size):
@@ -115,18 +120,17 @@ def kanji_text(rng, size):
     return b"".join(rng.choice(KANJI) for _ in range(size // 2 + 1))
 
 
-def seplen_text(rng, size):
-    """Words and kanji, with LONG_SEP every hundred bytes or so: half of
-    them as it is, half in random case."""
+def seplen_text(rng, size, sep=LONG_SEP, random_case=0.5):
+    """Words and kanji, with `sep` every hundred bytes or so: in random case
+    with the chance `random_case`, else as it is."""
     out = bytearray()
     while len(out) < size:
         for _ in range(rng.randrange(8, 16)):
             out += rng.choice(WORDS + TRAIL_CHARS) + b" "
-        if rng.random() < 0.5:
-            out += LONG_SEP
+        if rng.random() >= random_case:
+            out += sep
         else:
-            out += bytes(c ^ 0x20 if rng.random() < 0.5 else c
-                         for c in LONG_SEP)
+            out += bytes(c ^ 0x20 if rng.random() < 0.5 else c for c in sep)
         out += b"\r\n"
     return bytes(out)
 
@@ -162,7 +166,7 @@ def main():
         "ja-man": (corpus, [
             ("comma", b",", 0), ("lf", b"\n", 0), ("backslash", b"\\", 0),
             ("touten", b"\x81\x41", 0), ("bar", b"|", 0), ("fb", b"fb", 0),
-            ("bs-fi", b"\\fI", 0)]),
+            ("bs-fi", b"\\fI", 0), ("file", b"file", 0)]),
         "trail": (trail_text(rng, 1 << 20), [
             ("backslash", b"\\", 0), ("bracket", b"[", 0)]),
         "csv": (csv_text(rng, 1 << 20), [
@@ -187,12 +191,28 @@ def main():
     inputs["seplen"] = (seplen_text(rng, 1 << 20), [
         (f"len{n}-m{mode}", LONG_SEP[:n], mode)
         for n in (1, 2, 4, 16, 64) for mode in (0, 1)])
+    # Every copy in random case; every copy as it is; separators that
+    # overlap themselves, in random case.
+    inputs["seplen-case"] = (seplen_text(rng, 1 << 20, random_case=1), [
+        (f"len{n}-m0", LONG_SEP[:n], 0) for n in (4, 16, 64)])
+    inputs["seplen-exact"] = (seplen_text(rng, 1 << 20, random_case=0), [
+        (f"len{n}-m{mode}", LONG_SEP[:n], mode)
+        for n in (4, 16, 64) for mode in (0, 1)])
+    inputs["overlap"] = (seplen_text(rng, 1 << 20, PERIODIC_SEP, 1), [
+        (f"len{n}-m0", PERIODIC_SEP[:n], 0) for n in (16, 64)])
+    # A 4 KB line of commas, written under the 1M label only.
+    inputs["comma4k"] = (every_text(rng, 4096), [("comma", b",", 0)])
+    fixed = {"comma4k": 4096}
+    # Replacements of the length cases keep the length.
+    same_length = {"seplen", "seplen-case", "seplen-exact", "overlap"}
 
     rows = []
     for name, (data, separators) in inputs.items():
         for label in sizes:
+            if name in fixed and label != "1M":
+                continue
             path = os.path.join(args.out, f"{name}-{label}.sjis")
-            body = cut(data, SIZES[label])
+            body = cut(data, min(SIZES[label], fixed.get(name, SIZES[label])))
             unit = units.get(name, 1)
             body = body[:len(body) // unit * unit]
             if not os.path.exists(path) or os.path.getsize(path) != len(body):
@@ -200,8 +220,9 @@ def main():
                     f.write(body)
                 os.replace(path + ".tmp", path)
             for sep_label, sep, mode in separators:
+                new = b"#" * len(sep) if name in same_length else NEW
                 rows.append("\t".join([name, label, str(len(body)), path,
-                                       sep_label, sep.hex(), NEW.hex(),
+                                       sep_label, sep.hex(), new.hex(),
                                        str(mode)]))
 
     with open(os.path.join(args.out, "cases.tsv"), "w") as f:

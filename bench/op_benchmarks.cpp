@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/blind_replace.h"
+#include "bench/copy_timing.h"
 #include "bench/suite.h"
 
 namespace bench {
 namespace {
-
-void SetBytes(benchmark::State& state, size_t bytes) {
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
-}
 
 // The host's view of a call: the arguments were made once, outside the
 // loop; every result is released after its call, inside the loop.
@@ -21,8 +19,8 @@ void TimeLibrary(benchmark::State& state, const PluginMethods& m,
   const std::string& text = InputBytes(c.path);
   const HeldArgs args(text, c.sep, c.with, static_cast<int32_t>(c.fields),
                       c.mode);
-  for (auto _ : state) benchmark::DoNotOptimize(RunLibrary(m, op, *args));
-  SetBytes(state, text.size());
+  TimeWithCopy(state, text,
+               [&] { benchmark::DoNotOptimize(RunLibrary(m, op, *args)); });
 }
 
 // A peer hands its string results to the host as the library does: built
@@ -33,7 +31,7 @@ void TimePeer(benchmark::State& state, TextRoute* route, const BenchCase& c,
   const std::string& text = InputBytes(c.path);
   const bool folded = CaseFolds(c);
   const int64_t last = route->CountFields(text, c.sep, folded);
-  for (auto _ : state) {
+  TimeWithCopy(state, text, [&] {
     HostString result = nullptr;
     switch (op) {
       case Op::Count:
@@ -50,34 +48,46 @@ void TimePeer(benchmark::State& state, TextRoute* route, const BenchCase& c,
     }
     benchmark::DoNotOptimize(result);
     ReleaseString(result);
-  }
-  SetBytes(state, text.size());
+  });
 }
 
-// The copy limit: the same bytes into a destination that stays warm.
-void TimeCopy(benchmark::State& state, const std::string& text) {
-  std::vector<char> into(text.size(), 1);
-  for (auto _ : state) {
-    std::memcpy(into.data(), text.data(), text.size());
-    benchmark::ClobberMemory();
+// The blind limit beside ReplaceAll: a plain loop into a warm buffer
+// ("blind-bytes", byte by byte; "blind-runs", memchr and memcpy, where the
+// first byte does not fold), then the host's build of the result.
+void TimeBlind(benchmark::State& state, const BenchCase& c, bool runs) {
+  const std::string& text = InputBytes(c.path);
+  const BlindPattern p = MakeBlindPattern(c.sep, c.with, CaseFolds(c));
+  bool usable = p.usable;
+  std::vector<unsigned char> out(usable ? BlindRoom(p, text.size()) : 0, 1);
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  if (usable && runs) BlindRunLoop(p, t, text.size(), out.data(), &usable);
+  if (!usable) {
+    state.SkipWithError("no such loop for this old string");
+    return;
   }
-  SetBytes(state, text.size());
+  TimeWithCopy(state, text, [&] {
+    const size_t length =
+        runs ? BlindRunLoop(p, t, text.size(), out.data(), &usable)
+             : BlindByteLoop(p, t, text.size(), out.data());
+    HostString result = BuildString(out.data(), static_cast<int32_t>(length));
+    benchmark::DoNotOptimize(result);
+    ReleaseString(result);
+  });
 }
 
 // The floor under every string result as long as the source.
 void TimeHostBuild(benchmark::State& state, const std::string& text) {
-  for (auto _ : state) {
+  TimeWithCopy(state, text, [&] {
     HostString built = BuildString(text);
     benchmark::DoNotOptimize(built);
     ReleaseString(built);
-  }
-  SetBytes(state, text.size());
+  });
 }
 
 template <typename Fn>
 void Register(const std::string& name, Fn fn) {
   benchmark::RegisterBenchmark(name.c_str(), fn)
-      ->UseRealTime()
+      ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
 }
 
@@ -96,12 +106,15 @@ void RegisterOpBenchmarks(const std::vector<BenchCase>& cases,
   for (const BenchCase& c : cases) {
     if (seen.insert(c.path).second) {
       const std::string* path = &c.path;
-      Register(Name("memcpy", c, "-", "memcpy"),
-               [path](benchmark::State& s) { TimeCopy(s, InputBytes(*path)); });
       Register(Name("hostbuild", c, "-", "host"), [path](benchmark::State& s) {
         TimeHostBuild(s, InputBytes(*path));
       });
     }
+    for (const bool runs : {false, true})
+      Register(
+          Name(OpName(Op::ReplaceAll), c, c.separator,
+               runs ? "blind-runs" : "blind-bytes"),
+          [&c, runs](benchmark::State& state) { TimeBlind(state, c, runs); });
     for (const Op op : kOps) {
       Register(Name(OpName(op), c, c.separator, "vok"),
                [&methods, &c, op](benchmark::State& state) {

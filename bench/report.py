@@ -82,6 +82,10 @@ def load(results):
                            b["bytes_per_second"] / 1e6))
             continue
         rows[key] = {"mb_per_s": b["bytes_per_second"] / 1e6}
+        # The copy limit timed in the same loop as the job.
+        if "memcpy_mb_per_s" in b:
+            copies[key] = b["memcpy_mb_per_s"]
+            copies.setdefault((parts[1], parts[2]), copies[key])
 
     library = {}
     answers = {}
@@ -140,6 +144,12 @@ def shown(sep):
     return SEP_SHOWN.get(sep, sep)
 
 
+def copy_of(copies, key):
+    """The copy limit of a row: the one timed in its own loop, else that of
+    its input."""
+    return copies.get(key) or copies.get((key[1], key[2]))
+
+
 def limit(rate, copy):
     return f"{rate / copy:.3f}x" if rate and copy else "n/a"
 
@@ -185,7 +195,7 @@ def peer_table(rows, floors, copies, inputs, size, separators_of):
                 # source, which the host must copy.
                 floor = floors.get((name, size)) \
                     if op in ("replaceall", "replace") else None
-                copy = copies.get((name, size))
+                copy = copy_of(copies, (op, name, size, sep, "vok"))
                 lines.append(
                     f"| {name} | {shown(sep)} "
                     f"({SEP_KIND.get(sep, '-')}) | {OP_TITLES[op]} | "
@@ -201,7 +211,7 @@ def rate_cell(rows, copies, key):
     if r is None:
         return "n/a"
     return (f"{fmt_rate(r['mb_per_s'])} "
-            f"({limit(r['mb_per_s'], copies.get((key[1], key[2])))})")
+            f"({limit(r['mb_per_s'], copy_of(copies, key))})")
 
 
 def size_table(rows, copies, inputs, sizes, separators_of):
@@ -325,7 +335,8 @@ def target_table(rows, copies, builds, sizes):
             for size in sizes:
                 r = rows.get((op, name, size, sep, "vok"))
                 cells.append(limit(r["mb_per_s"] if r else None,
-                                   copies.get((name, size))))
+                                   copy_of(copies, (op, name, size, sep,
+                                                    "vok"))))
             for size in sizes if wine else []:
                 got = builds[wine].get(("case", op, name, size, sep))
                 cells.append(limit(got[0], got[1]) if got else "n/a")
@@ -334,12 +345,77 @@ def target_table(rows, copies, builds, sizes):
     return lines
 
 
+# The per-occurrence targets: (input, separator, op, least ratio to memcpy).
+LONG_SEPS = [("seplen-case", f"len{n}-m0") for n in (4, 16, 64)] + \
+    [("seplen-exact", f"len{n}-m{m}") for n in (4, 16, 64) for m in (0, 1)] + \
+    [("overlap", f"len{n}-m0") for n in (16, 64)] + \
+    [("ja-man", "bs-fi"), ("ja-man", "file")]
+OCCURRENCE_TARGETS = \
+    [(i, sep, op, goal) for i, sep in LONG_SEPS
+     for op, goal in (("count", 0.30), ("nth", 0.30), ("replaceall", 0.15))] + \
+    [("every", "comma", "replaceall", 0.20), ("csv", "comma", "replaceall", 0.20),
+     ("ja-man", "lf", "replaceall", 0.15),
+     ("comma4k", "comma", "replaceall", 0.05)] + \
+    [(i, sep, "nth", None) for i, sep in
+     (("csv", "comma"), ("every", "comma"), ("ja-man", "lf"),
+      ("kanji5c", "backslash"))]
+
+
+def occurrence_table(builds):
+    """dll_timing's figures for the per-occurrence targets, each build's
+    rows beside the others: the ratio to the memcpy timed with it; for
+    ReplaceAll the blind limit's ratio and vok's share of it; for NthField
+    its time over CountFields' plus a copy of the field it returns."""
+    present = [b for b in DLL_BUILDS if b in builds]
+    sizes = ["1M", "32M"]
+    heads = [f"{b} {s}" for b in present for s in sizes]
+    lines = ["| input, separator | operation | target | " + " | ".join(heads) +
+             " |", "|" + "---|" * (3 + len(heads))]
+
+    def ratio(table, kind, op, name, size, sep):
+        got = table.get((kind, op, name, size, sep))
+        return (got[0] / got[1], got) if got and got[1] else (None, got)
+
+    for name, sep, op, goal in OCCURRENCE_TARGETS:
+        cells = []
+        for b in present:
+            t = builds[b]
+            for size in sizes:
+                r, got = ratio(t, "case", op, name, size, sep)
+                if r is None:
+                    cells.append("n/a")
+                    continue
+                text = f"{r:.3f}x"
+                if op == "replaceall":
+                    blind = max((ratio(t, "blind", k, name, size, sep)[0] or 0
+                                 for k in ("blind-bytes", "blind-runs")))
+                    if blind:
+                        text += f", blind {blind:.3f}x ({r / blind:.2f})"
+                if op == "nth":
+                    count = t.get(("case", "count", name, size, sep))
+                    field = float(got[2])
+                    if count:
+                        bytes_ = SIZE_BYTES.get(size, 0)
+                        t_nth = 1 / got[0]
+                        t_base = 1 / count[0] + field / bytes_ / got[1] \
+                            if bytes_ else None
+                        if t_base:
+                            text += f", {t_nth / t_base:.2f} of count+copy"
+                cells.append(text)
+        target = "-" if goal is None else f"{goal:.2f}x"
+        if op == "nth" and goal is None:
+            target = "<= 1.25 of count+copy"
+        lines.append(f"| {name} {shown(sep)} | {OP_TITLES[op]} | {target} | " +
+                     " | ".join(cells) + " |")
+    return lines
+
+
 def worst_ratios(rows, copies, size, count=5):
     ratios = []
     for key, r in rows.items():
         if key[4] != "vok" or key[2] != size:
             continue
-        copy = copies.get((key[1], key[2]))
+        copy = copy_of(copies, key)
         if copy:
             ratios.append((r["mb_per_s"] / copy, key))
     return sorted(ratios)[:count]
@@ -410,9 +486,9 @@ def write_chart_data(results, rows, copies, growth_by_route, size,
             f.write("\t".join(["label"] + ROUTES) + "\n")
             for label, key in groups:
                 values = []
-                copy = copies.get((key[1], key[2]))
                 for route in ROUTES:
                     row = rows.get(key + (route,))
+                    copy = copy_of(copies, key + (route,))
                     values.append(f"{row['mb_per_s'] / copy:.5f}"
                                   if row and copy else "-")
                 f.write("\t".join([label] + values) + "\n")
@@ -519,6 +595,12 @@ def main():
         out.append("")
         out += target_table(rows, copies, builds, big_sizes)
         out.append("")
+        if builds:
+            out.append("## Per-occurrence targets, each build in a process "
+                       "of its own (dll_timing)")
+            out.append("")
+            out += occurrence_table(builds)
+            out.append("")
         out.append("## vok MB/s against source size")
         out.append("")
         out += size_table(rows, copies, inputs, sizes, separators_of)
@@ -581,7 +663,7 @@ def main():
                     "memcpy_mb_per_s", "answer", "agrees_with_library"])
         for key in sorted(rows):
             r = rows[key]
-            copy = copies.get((key[1], key[2]))
+            copy = copy_of(copies, key)
             w.writerow(list(key) + [f"{r['mb_per_s']:.3f}",
                                     f"{copy:.3f}" if copy else "",
                                     r.get("answer"),
@@ -589,7 +671,7 @@ def main():
                                         r.get("agrees")]])
     with open(os.path.join(args.results, "results.json"), "w") as f:
         json.dump([dict(zip(["op", "input", "size", "separator", "route"],
-                            key), memcpy_mb_per_s=copies.get(key[1:3]),
+                            key), memcpy_mb_per_s=copy_of(copies, key),
                         **rows[key]) for key in sorted(rows)], f, indent=1)
     with open(os.path.join(args.results, "growth.csv"), "w",
               newline="") as f:

@@ -8,6 +8,16 @@
 
 #include "sjis/scan_kind.h"
 
+// The first 32 bytes of a separator with the letter bits that fold set
+// (value), and those bits (orBits), zero past the separator's end: a text
+// byte t matches when (t | orBits) == value. Its constructor leaves it
+// unfilled, so that a scan that needs none pays for no fill.
+struct SeparatorHead {
+  SeparatorHead() {}  // NOLINT: deliberately leaves the bytes unset
+  unsigned char value[32];
+  unsigned char orBits[32];
+};
+
 struct ScanState {
   const unsigned char* text;  // the source, n bytes
   uint32_t n;
@@ -29,6 +39,10 @@ struct ScanState {
   bool loneLead;
   bool simple;         // neither sequential nor verified, and L <= 2
   unsigned char kind;  // ScanKindIndex(boundary, simple)
+  // Separators of four bytes or more: the first (up to) 32 bytes of the
+  // separator, so that a candidate is compared a vector at a time. Left
+  // unfilled for shorter ones.
+  SeparatorHead head;
   // Kind SepFoldVerify: the upper-cased separator, and room for an
   // upper-cased candidate (L + 1 bytes each).
   unsigned char* patternUpper;

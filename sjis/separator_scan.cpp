@@ -77,6 +77,7 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
       .loneLead = loneLead,
       .simple = simple,
       .kind = static_cast<unsigned char>(ScanKindIndex(boundary, simple)),
+      .head = SeparatorHead(),
       .patternUpper = nullptr,
       .candidateUpper = nullptr,
       .base = 0,
@@ -90,6 +91,13 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
   };
   ScanState& s = scan->state;
   scan->functions = ActiveScanFunctions();
+  if (L > 3) {
+    for (uint32_t j = 0; j < sizeof s.head.value; ++j) {
+      const unsigned char p = j < L ? P[j] : 0;
+      s.head.orBits[j] = folds && IsAsciiLetter(p) ? 0x20 : 0;
+      s.head.value[j] = static_cast<unsigned char>(p | s.head.orBits[j]);
+    }
+  }
   if (kind == SepFoldVerify) {
     const size_t size = size_t{L} + 1;
     s.patternUpper = static_cast<unsigned char*>(HeapAllocate(size));
