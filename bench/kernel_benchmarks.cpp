@@ -18,7 +18,8 @@ struct KernelChoice {
 
 constexpr KernelChoice kKernels[] = {{SearchKernelScalar, "k-scalar"},
                                      {SearchKernelSse2, "k-sse2"},
-                                     {SearchKernelAvx2, "k-avx2"}};
+                                     {SearchKernelAvx2, "k-avx2"},
+                                     {SearchKernelAvx512, "k-avx512"}};
 
 // The one place where the suite picks the library's search kernel. False
 // when the processor does not run it.

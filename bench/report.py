@@ -30,7 +30,7 @@ OP_TITLES = {"count": "CountFields", "nth": "NthField (last)",
              "replaceall": "ReplaceAll", "replace": "Replace (first)"}
 SIZE_BYTES = {"64K": 64 << 10, "1M": 1 << 20, "4M": 4 << 20,
               "16M": 16 << 20, "32M": 32 << 20, "64M": 64 << 20}
-KERNELS = ["k-scalar", "k-sse2", "k-avx2"]
+KERNELS = ["k-scalar", "k-sse2", "k-avx2", "k-avx512"]
 DLL_BUILDS = ["native", "win32", "win64"]
 # The inputs on which the scan engine's targets are read off.
 TARGET_CASES = [("kanji5c", "backslash"), ("lead512", "backslash"),

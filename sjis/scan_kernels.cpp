@@ -6,6 +6,7 @@ extern const ScanFunctions kScalarScan;
 extern const ScanFunctions kSse2Scan;
 extern const ScanFunctions kAvx2Scan;
 extern const ScanFunctions kNeonScan;
+extern const ScanFunctions kAvx512Scan;
 
 namespace {
 
@@ -36,21 +37,23 @@ int BestKernel() {
 
 int FastestKernelFor(const CpuidWords& words,
                      RegisterStateReader enabledState) {
-  return Avx2Usable(words, enabledState) ? SearchKernelAvx2
-         : Sse2Usable(words)             ? SearchKernelSse2
-                                         : SearchKernelScalar;
+  return Avx512Usable(words, enabledState) ? SearchKernelAvx512
+         : Avx2Usable(words, enabledState) ? SearchKernelAvx2
+         : Sse2Usable(words)               ? SearchKernelSse2
+                                           : SearchKernelScalar;
 }
 
-const ScanKernel kScanKernels[4] = {
+const ScanKernel kScanKernels[5] = {
     {SearchKernelScalar, "scalar", Always, &kScalarScan},
     {SearchKernelSse2, "sse2", CpuHasSse2, &kSse2Scan},
     {SearchKernelAvx2, "avx2", CpuHasAvx2, &kAvx2Scan},
     {SearchKernelNeon, "neon", CpuHasNeon, &kNeonScan},
+    {SearchKernelAvx512, "avx512", CpuHasAvx512, &kAvx512Scan},
 };
 
 bool SearchKernelSupported(int kernel) {
   if (kernel == SearchKernelAuto) return true;
-  if (kernel < 0 || kernel > SearchKernelNeon) return false;
+  if (kernel < 0 || kernel > SearchKernelAvx512) return false;
   return kScanKernels[kernel].supported();
 }
 

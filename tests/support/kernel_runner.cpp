@@ -417,6 +417,10 @@ std::string KernelSkipReason(int kernel) {
     case SearchKernelAvx2:
       return "AVX2 kernel skipped: this processor, or its operating system, "
              "does not offer AVX2 and POPCNT";
+    case SearchKernelAvx512:
+      return "AVX-512 kernel skipped: this processor, or its operating "
+             "system, does not offer AVX-512 F, BW, VL, VBMI and VBMI2 with "
+             "the mask and 512-bit register state";
     case SearchKernelNeon:
       return "NEON kernel skipped: only 64-bit ARM processors run it";
     default:
