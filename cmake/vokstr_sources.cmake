@@ -35,6 +35,6 @@ function(vok_kernel_flags prefix)
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
     set_source_files_properties(${prefix}sjis/scan_avx512.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS
-      "-mavx512f;-mavx512bw;-mavx512vl;-mavx512vbmi;-mavx512vbmi2;-mpopcnt")
+      "-mavx512f;-mavx512bw;-mavx512vl;-mavx512vbmi;-mavx512vbmi2;-mpopcnt;-mbmi;-mbmi2")
   endif()
 endfunction()

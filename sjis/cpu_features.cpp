@@ -6,7 +6,8 @@
 static_assert(kCpuidSse2 == bit_SSE2 && kCpuidPopcnt == bit_POPCNT &&
               kCpuidOsxsave == bit_OSXSAVE && kCpuidAvx == bit_AVX &&
               kCpuidAvx2 == bit_AVX2);
-static_assert(kCpuidAvx512F == bit_AVX512F && kCpuidAvx512Bw == bit_AVX512BW &&
+static_assert(kCpuidBmi1 == bit_BMI && kCpuidBmi2 == bit_BMI2 &&
+              kCpuidAvx512F == bit_AVX512F && kCpuidAvx512Bw == bit_AVX512BW &&
               kCpuidAvx512Vl == bit_AVX512VL &&
               kCpuidAvx512Vbmi == bit_AVX512VBMI &&
               kCpuidAvx512Vbmi2 == bit_AVX512VBMI2);
@@ -53,8 +54,9 @@ bool Avx2Usable(const CpuidWords& words, RegisterStateReader enabledState) {
 }
 
 bool Avx512Usable(const CpuidWords& words, RegisterStateReader enabledState) {
-  constexpr uint32_t kLeaf7Ebx =
-      kCpuidAvx2 | kCpuidAvx512F | kCpuidAvx512Bw | kCpuidAvx512Vl;
+  constexpr uint32_t kLeaf7Ebx = kCpuidAvx2 | kCpuidBmi1 | kCpuidBmi2 |
+                                 kCpuidAvx512F | kCpuidAvx512Bw |
+                                 kCpuidAvx512Vl;
   constexpr uint32_t kLeaf7Ecx = kCpuidAvx512Vbmi | kCpuidAvx512Vbmi2;
   constexpr uint32_t kState = kStateOpmask | kStateZmmHi256 | kStateHi16Zmm;
   if (!Avx2Usable(words, enabledState)) return false;

@@ -21,6 +21,8 @@ constexpr uint32_t kCpuidPopcnt = 1u << 23;      // leaf 1 ecx
 constexpr uint32_t kCpuidOsxsave = 1u << 27;     // leaf 1 ecx: xgetbv exists
 constexpr uint32_t kCpuidAvx = 1u << 28;         // leaf 1 ecx
 constexpr uint32_t kCpuidAvx2 = 1u << 5;         // leaf 7 ebx
+constexpr uint32_t kCpuidBmi1 = 1u << 3;         // leaf 7 ebx
+constexpr uint32_t kCpuidBmi2 = 1u << 8;         // leaf 7 ebx
 constexpr uint32_t kCpuidAvx512F = 1u << 16;     // leaf 7 ebx
 constexpr uint32_t kCpuidAvx512Bw = 1u << 30;    // leaf 7 ebx
 constexpr uint32_t kCpuidAvx512Vl = 1u << 31;    // leaf 7 ebx
@@ -44,8 +46,10 @@ bool Sse2Usable(const CpuidWords& words);
 // AVX2 and POPCNT instructions, and an operating system that saves the
 // 256-bit registers; `enabledState` is called only when OSXSAVE is set.
 bool Avx2Usable(const CpuidWords& words, RegisterStateReader enabledState);
-// All that, and AVX-512 F, BW, VL, VBMI and VBMI2, with an operating system
-// that also saves the mask registers and the 512-bit state.
+// All that, AVX-512 F, BW, VL, VBMI and VBMI2, and BMI1 and BMI2 (without
+// which the compiler does scalar bit work in mask registers), with an
+// operating system that also saves the mask registers and the 512-bit
+// state.
 bool Avx512Usable(const CpuidWords& words, RegisterStateReader enabledState);
 
 // The same, as this processor answers.

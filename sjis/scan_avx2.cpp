@@ -38,6 +38,7 @@ struct Avx2Lanes {
     return static_cast<uint32_t>(_mm256_movemask_epi8(v));
   }
   static constexpr bool kExpands = true;
+  static constexpr bool kCompresses = false;  // expands by the table
   // Two expansions of eight bytes at once, one in each half: stores at
   // `to` the 16 bytes picked by low[0, 16) from the eight at `sixteen`
   // followed by the eight at `extra`, and at `to + second` those picked by

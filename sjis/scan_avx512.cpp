@@ -1,9 +1,9 @@
 // The block scan with AVX-512 mask registers: a byte compare gives its
 // mask straight into a mask register, one bit per byte, with no movemask.
-// Built with AVX-512 F, BW, VL, VBMI and VBMI2 (and POPCNT) enabled; run
-// only after cpuid and xgetbv have said yes. Everything it compiles has
-// internal linkage, so no function built for AVX-512 can stand in for
-// another file's copy.
+// Built with AVX-512 F, BW, VL, VBMI and VBMI2 (and POPCNT, BMI1, BMI2)
+// enabled; run only after cpuid and xgetbv have said yes. Everything it
+// compiles has internal linkage, so no function built for AVX-512 can stand in
+// for another file's copy.
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -12,13 +12,40 @@
 #include "sjis/scan_state.h"
 
 #if defined(__AVX512BW__) && defined(__AVX512VL__) && \
-    defined(__AVX512VBMI__) && defined(__AVX512VBMI2__)
+    defined(__AVX512VBMI__) && defined(__AVX512VBMI2__) && defined(__BMI2__)
 #include <immintrin.h>
 
 namespace {
 
 #include "sjis/block_scan.inc"
 
+// A one-byte occurrence replaced by two bytes, for 32 text bytes at a time:
+// the bytes (the new string's first byte at each occurrence) are spread to
+// 64 slots, byte j at slot 2j and the new string's second byte at 2j + 1,
+// and the slots kept are compressed together: every even one, and the odd
+// ones after occurrences. Writes 64 bytes at `to`, of which the first
+// 32 + popcount(hits) count, and returns that length. `bytes` holds the
+// 32 bytes from byte `from` (0 or 32) on; hits has one bit for each.
+inline __attribute__((always_inline)) uint32_t DoubleOccurrences(
+    unsigned char* to, __m512i bytes, unsigned from, uint32_t hits,
+    unsigned char second) {
+  // Index bit 6 picks the second operand, the new string's second byte.
+  const __m512i slots = _mm512_set_epi64(
+      0x5F1F5E1E5D1D5C1C, 0x5B1B5A1A59195818, 0x5717561655155414,
+      0x5313521251115010, 0x4F0F4E0E4D0D4C0C, 0x4B0B4A0A49094808,
+      0x4707460645054404, 0x4303420241014000);
+  const __m512i spread = _mm512_permutex2var_epi8(
+      bytes, _mm512_add_epi8(slots, _mm512_set1_epi8(static_cast<char>(from))),
+      _mm512_set1_epi8(static_cast<char>(second)));
+  // Deposits in 32 bits, which 32-bit builds have too.
+  constexpr uint32_t kOdd = 0xAAAAAAAAu;
+  const uint64_t keep = 0x5555555555555555u | _pdep_u32(hits, kOdd) |
+                        uint64_t{_pdep_u32(hits >> 16, kOdd)} << 32;
+  _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(keep, spread));
+  return 32 + static_cast<uint32_t>(__builtin_popcount(hits));
+}
+
+#if UINTPTR_MAX > 0xFFFFFFFFu
 // 64 bytes to a vector: one compare per mask of a 64-start block.
 struct Avx512Lanes {
   using Vec = __m512i;
@@ -38,10 +65,36 @@ struct Avx512Lanes {
   static Hits Or(Hits a, Hits b) { return _kor_mask64(a, b); }
   static Hits And(Hits a, Hits b) { return _kand_mask64(a, b); }
   static uint64_t Bits(Hits h) { return h; }
-  static constexpr bool kExpands = false;
+  static constexpr bool kExpands = true;
+  static constexpr bool kCompresses = true;
+  // Writes the 64 bytes at `block` with the one-byte occurrences of m
+  // replaced by the D bytes of `with`; the output length. Stores reach at
+  // most 128 bytes past `to`.
+  template <unsigned D>
+  static uint32_t ReplaceInBlock(unsigned char* to, const unsigned char* block,
+                                 uint64_t m, const unsigned char* with) {
+    const Vec text = Load(block);
+    if constexpr (D == 0) {
+      Store(to, _mm512_maskz_compress_epi8(~m, text));
+      return kWidth - static_cast<uint32_t>(__builtin_popcountll(m));
+    }
+    const Vec first =
+        _mm512_mask_set1_epi8(text, m, static_cast<char>(with[0]));
+    if constexpr (D == 1) {
+      Store(to, first);
+      return kWidth;
+    }
+    const uint32_t low =
+        DoubleOccurrences(to, first, 0, static_cast<uint32_t>(m), with[1]);
+    return low + DoubleOccurrences(to + low, first, 32,
+                                   static_cast<uint32_t>(m >> 32), with[1]);
+  }
 };
+#endif
 
-// 32 bytes to a vector (AVX-512VL): the same compares into 32-bit masks.
+// 32 bytes to a vector (AVX-512VL): the same compares into 32-bit masks,
+// for 32-bit builds, whose blocks have 32 starts (the 64-byte vectors of
+// Avx512Lanes would span two).
 struct Avx512VlLanes {
   using Vec = __m256i;
   using Hits = __mmask32;
@@ -64,15 +117,38 @@ struct Avx512VlLanes {
   static Hits Or(Hits a, Hits b) { return _kor_mask32(a, b); }
   static Hits And(Hits a, Hits b) { return _kand_mask32(a, b); }
   static uint64_t Bits(Hits h) { return h; }
-  static constexpr bool kExpands = false;
+  static constexpr bool kExpands = true;
+  static constexpr bool kCompresses = true;
+  // As Avx512Lanes::ReplaceInBlock, for a block of 32 bytes (m its 32
+  // bits); stores reach at most 64 bytes past `to`.
+  template <unsigned D>
+  static uint32_t ReplaceInBlock(unsigned char* to, const unsigned char* block,
+                                 uint64_t m, const unsigned char* with) {
+    const Vec text = Load(block);
+    const auto bits = static_cast<uint32_t>(m);
+    if constexpr (D == 0) {
+      Store(to, _mm256_maskz_compress_epi8(~bits, text));
+      return kWidth - static_cast<uint32_t>(__builtin_popcount(bits));
+    }
+    const Vec first =
+        _mm256_mask_set1_epi8(text, bits, static_cast<char>(with[0]));
+    if constexpr (D == 1) {
+      Store(to, first);
+      return kWidth;
+    }
+    return DoubleOccurrences(to, _mm512_castsi256_si512(first), 0, bits,
+                             with[1]);
+  }
 };
 
-#ifndef VOK_AVX512_TRY_WIDTH
-#define VOK_AVX512_TRY_WIDTH 64
+// Blocks of 64 starts take the 64-byte vectors, which counted and searched
+// faster than AVX-512VL's 32-byte ones on the processor measured; blocks
+// of 32 take the latter.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+using Avx512Chosen = Avx512Lanes;
+#else
+using Avx512Chosen = Avx512VlLanes;
 #endif
-using Avx512Chosen =
-    std::conditional_t<VOK_AVX512_TRY_WIDTH == 64 && kBlock == 64, Avx512Lanes,
-                       Avx512VlLanes>;
 
 }  // namespace
 

@@ -40,6 +40,7 @@ struct NeonLanes {
            uint64_t{vaddv_u8(vget_high_u8(weighted))} << 8;
   }
   static constexpr bool kExpands = true;
+  static constexpr bool kCompresses = false;  // expands by the table
   // Two expansions of eight bytes: at `to` the 16 bytes picked by
   // low[0, 16) from the eight at `sixteen` followed by the eight at
   // `extra`, and at `to + second` those picked by high[0, 16) from the next

@@ -13,6 +13,7 @@ namespace {
 struct ByteLanes {
   using Vec = unsigned char;
   static constexpr bool kExpands = false;  // no byte shuffle
+  static constexpr bool kCompresses = false;
   static constexpr unsigned kWidth = 1;
   static Vec Load(const unsigned char* p) { return *p; }
   static void Store(unsigned char* p, Vec v) { *p = v; }

@@ -17,6 +17,7 @@ namespace {
 struct Sse2Lanes {
   using Vec = __m128i;
   static constexpr bool kExpands = false;  // no byte shuffle
+  static constexpr bool kCompresses = false;
   static constexpr unsigned kWidth = 16;
   static Vec Load(const unsigned char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -377,8 +377,8 @@ uint32_t DescribedState() {
 TEST(KernelSelection, ChoosesTheWidestKernelTheFeatureBitsAllow) {
   constexpr uint32_t kAvxEcx = kCpuidOsxsave | kCpuidAvx | kCpuidPopcnt;
   constexpr uint32_t kBothStates = kStateXmm | kStateYmm;
-  constexpr uint32_t k512Ebx =
-      kCpuidAvx2 | kCpuidAvx512F | kCpuidAvx512Bw | kCpuidAvx512Vl;
+  constexpr uint32_t k512Ebx = kCpuidAvx2 | kCpuidBmi1 | kCpuidBmi2 |
+                               kCpuidAvx512F | kCpuidAvx512Bw | kCpuidAvx512Vl;
   constexpr uint32_t k512Ecx = kCpuidAvx512Vbmi | kCpuidAvx512Vbmi2;
   constexpr uint32_t k512States =
       kBothStates | kStateOpmask | kStateZmmHi256 | kStateHi16Zmm;
@@ -426,6 +426,14 @@ TEST(KernelSelection, ChoosesTheWidestKernelTheFeatureBitsAllow) {
        SearchKernelAvx2},
       {"AVX-512 without VL",
        {kAvxEcx, kCpuidSse2, k512Ebx & ~kCpuidAvx512Vl, k512Ecx},
+       k512States,
+       SearchKernelAvx2},
+      {"AVX-512 without BMI1",
+       {kAvxEcx, kCpuidSse2, k512Ebx & ~kCpuidBmi1, k512Ecx},
+       k512States,
+       SearchKernelAvx2},
+      {"AVX-512 without BMI2",
+       {kAvxEcx, kCpuidSse2, k512Ebx & ~kCpuidBmi2, k512Ecx},
        k512States,
        SearchKernelAvx2},
       {"AVX-512 BW without F",

@@ -419,8 +419,8 @@ std::string KernelSkipReason(int kernel) {
              "does not offer AVX2 and POPCNT";
     case SearchKernelAvx512:
       return "AVX-512 kernel skipped: this processor, or its operating "
-             "system, does not offer AVX-512 F, BW, VL, VBMI and VBMI2 with "
-             "the mask and 512-bit register state";
+             "system, does not offer AVX-512 F, BW, VL, VBMI and VBMI2, BMI1 "
+             "and BMI2, with the mask and 512-bit register state";
     case SearchKernelNeon:
       return "NEON kernel skipped: only 64-bit ARM processors run it";
     default:
