@@ -1,9 +1,9 @@
 // The block scan with AVX-512 mask registers: a byte compare gives its
 // mask straight into a mask register, one bit per byte, with no movemask.
 // Built with AVX-512 F, BW, VL, VBMI and VBMI2 (and POPCNT, BMI1, BMI2)
-// enabled; run only after cpuid and xgetbv have said yes. Everything it
-// compiles has internal linkage, so no function built for AVX-512 can stand in
-// for another file's copy.
+// enabled, in 64-bit builds only; run only after cpuid and xgetbv have
+// said yes. Everything it compiles has internal linkage, so no function
+// built for AVX-512 can stand in for another file's copy.
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -11,7 +11,7 @@
 #include "sjis/debug_check.h"
 #include "sjis/scan_state.h"
 
-#if defined(__AVX512BW__) && defined(__AVX512VL__) && \
+#if defined(__x86_64__) && defined(__AVX512BW__) && defined(__AVX512VL__) && \
     defined(__AVX512VBMI__) && defined(__AVX512VBMI2__) && defined(__BMI2__)
 #include <immintrin.h>
 
@@ -37,16 +37,15 @@ inline __attribute__((always_inline)) uint32_t DoubleOccurrences(
   const __m512i spread = _mm512_permutex2var_epi8(
       bytes, _mm512_add_epi8(slots, _mm512_set1_epi8(static_cast<char>(from))),
       _mm512_set1_epi8(static_cast<char>(second)));
-  // Deposits in 32 bits, which 32-bit builds have too.
-  constexpr uint32_t kOdd = 0xAAAAAAAAu;
-  const uint64_t keep = 0x5555555555555555u | _pdep_u32(hits, kOdd) |
-                        uint64_t{_pdep_u32(hits >> 16, kOdd)} << 32;
+  const uint64_t keep =
+      0x5555555555555555u | _pdep_u64(hits, 0xAAAAAAAAAAAAAAAAu);
   _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(keep, spread));
   return 32 + static_cast<uint32_t>(__builtin_popcount(hits));
 }
 
-#if UINTPTR_MAX > 0xFFFFFFFFu
-// 64 bytes to a vector: one compare per mask of a 64-start block.
+// 64 bytes to a vector: one compare per mask of a 64-start block (ahead
+// of AVX-512VL's 32-byte vectors on nearly every count and search
+// measured).
 struct Avx512Lanes {
   using Vec = __m512i;
   using Hits = __mmask64;  // a compare's result
@@ -90,73 +89,15 @@ struct Avx512Lanes {
                                    static_cast<uint32_t>(m >> 32), with[1]);
   }
 };
-#endif
-
-// 32 bytes to a vector (AVX-512VL): the same compares into 32-bit masks,
-// for 32-bit builds, whose blocks have 32 starts (the 64-byte vectors of
-// Avx512Lanes would span two).
-struct Avx512VlLanes {
-  using Vec = __m256i;
-  using Hits = __mmask32;
-  static constexpr unsigned kWidth = 32;
-  static Vec Load(const unsigned char* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  }
-  static void Store(unsigned char* p, Vec v) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-  }
-  static Vec Splat(unsigned char b) {
-    return _mm256_set1_epi8(static_cast<char>(b));
-  }
-  static Hits Eq(Vec a, Vec b) { return _mm256_cmpeq_epi8_mask(a, b); }
-  static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
-  static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
-  static Vec Xor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
-  static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
-  static Hits GtS(Vec a, Vec b) { return _mm256_cmpgt_epi8_mask(a, b); }
-  static Hits Or(Hits a, Hits b) { return _kor_mask32(a, b); }
-  static Hits And(Hits a, Hits b) { return _kand_mask32(a, b); }
-  static uint64_t Bits(Hits h) { return h; }
-  static constexpr bool kExpands = true;
-  static constexpr bool kCompresses = true;
-  // As Avx512Lanes::ReplaceInBlock, for a block of 32 bytes (m its 32
-  // bits); stores reach at most 64 bytes past `to`.
-  template <unsigned D>
-  static uint32_t ReplaceInBlock(unsigned char* to, const unsigned char* block,
-                                 uint64_t m, const unsigned char* with) {
-    const Vec text = Load(block);
-    const auto bits = static_cast<uint32_t>(m);
-    if constexpr (D == 0) {
-      Store(to, _mm256_maskz_compress_epi8(~bits, text));
-      return kWidth - static_cast<uint32_t>(__builtin_popcount(bits));
-    }
-    const Vec first =
-        _mm256_mask_set1_epi8(text, bits, static_cast<char>(with[0]));
-    if constexpr (D == 1) {
-      Store(to, first);
-      return kWidth;
-    }
-    return DoubleOccurrences(to, _mm512_castsi256_si512(first), 0, bits,
-                             with[1]);
-  }
-};
-
-// Blocks of 64 starts take the 64-byte vectors, which counted and searched
-// faster than AVX-512VL's 32-byte ones on the processor measured; blocks
-// of 32 take the latter.
-#if UINTPTR_MAX > 0xFFFFFFFFu
-using Avx512Chosen = Avx512Lanes;
-#else
-using Avx512Chosen = Avx512VlLanes;
-#endif
 
 }  // namespace
 
-extern const ScanFunctions kAvx512Scan = FunctionsOf<Avx512Chosen>();
+extern const ScanFunctions kAvx512Scan = FunctionsOf<Avx512Lanes>();
 
 #else
 
-// Never selected without AVX-512 (SearchKernelSupported says no).
+// Never selected without AVX-512, nor in 32-bit builds, where its 32-byte
+// vectors did not pay (SearchKernelSupported says no).
 extern const ScanFunctions kScalarScan;
 extern const ScanFunctions kAvx512Scan = kScalarScan;
 

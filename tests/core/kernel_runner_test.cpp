@@ -382,6 +382,9 @@ TEST(KernelSelection, ChoosesTheWidestKernelTheFeatureBitsAllow) {
   constexpr uint32_t k512Ecx = kCpuidAvx512Vbmi | kCpuidAvx512Vbmi2;
   constexpr uint32_t k512States =
       kBothStates | kStateOpmask | kStateZmmHi256 | kStateHi16Zmm;
+  // 32-bit builds do not carry the AVX-512 kernel.
+  constexpr int kAvx512 =
+      sizeof(void*) == 8 ? SearchKernelAvx512 : SearchKernelAvx2;
   const struct {
     const char* processor;
     CpuidWords words;
@@ -391,7 +394,7 @@ TEST(KernelSelection, ChoosesTheWidestKernelTheFeatureBitsAllow) {
       {"AVX-512 with VBMI2",
        {kAvxEcx, kCpuidSse2, k512Ebx, k512Ecx},
        k512States,
-       SearchKernelAvx512},
+       kAvx512},
       {"AVX-512 without the operating system's 512-bit state",
        {kAvxEcx, kCpuidSse2, k512Ebx, k512Ecx},
        kBothStates,
