@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,10 +63,26 @@ double Now() {
       .count();
 }
 
-// The widest kernel beside the one before it and memcpy of the same bytes,
-// one call of each per iteration in turns, each timed alone and the best
-// time of each kept: on a shared machine the ratios then come from the
-// same moments. Reported as counters (rate / memcpy, and AVX-512 / AVX2).
+// The blind limit of a count of a one-byte separator: the bytes equal to
+// it, 64 at a time, with no thought of characters. What no count or k-th
+// search of this kernel can pass.
+__attribute__((target("avx512f,avx512bw,popcnt"))) int64_t BlindCount(
+    const unsigned char* p, size_t n, unsigned char sep) {
+  const __m512i splat = _mm512_set1_epi8(static_cast<char>(sep));
+  int64_t count = 0;
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64)
+    count += __builtin_popcountll(
+        _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + i), splat));
+  for (; i < n; ++i) count += p[i] == sep;
+  return count;
+}
+
+// The widest kernel beside the one before it and memcpy of the same bytes
+// (and, for counts and k-th searches of one byte, the blind count), one
+// call of each per iteration in turns, each timed alone and the best time
+// of each kept: on a shared machine the ratios then come from the same
+// moments. Reported as counters (rates / memcpy, and AVX-512 / AVX2).
 void TimeInterleaved(benchmark::State& state, const BenchCase& c, Op op) {
   const PluginMethods& m = LinkedMethods();
   if (!SearchKernelSupported(SearchKernelAvx512) ||
@@ -76,33 +93,43 @@ void TimeInterleaved(benchmark::State& state, const BenchCase& c, Op op) {
   const std::string& text = InputBytes(c.path);
   const HeldArgs args(text, c.sep, c.with, static_cast<int32_t>(c.fields),
                       c.mode);
+  // Every route reads the bytes of the host's string, which the library
+  // works on: a copy of `text` elsewhere would be in the cache after
+  // memcpy when the library's bytes are not.
+  const unsigned char* const bytes = (*args).source->buffer + 1;
   std::vector<unsigned char> into(text.size() + 1);
-  double best[3] = {1e30, 1e30, 1e30};  // memcpy, AVX2, AVX-512
+  const bool blind = op != Op::ReplaceAll && c.sep.size() == 1;
+  const int routes = blind ? 4 : 3;
+  double best[4] = {1e30, 1e30, 1e30, 1e30};  // memcpy, AVX2, AVX-512, blind
   const auto run = [&](int route) {
     if (route == 0) {
-      std::memcpy(into.data(), text.data(), text.size());
+      std::memcpy(into.data(), bytes, text.size());
       benchmark::DoNotOptimize(into.data());
       benchmark::ClobberMemory();
-      return;
+    } else if (route == 3) {
+      benchmark::DoNotOptimize(
+          BlindCount(bytes, text.size(), static_cast<unsigned char>(c.sep[0])));
+    } else {
+      SelectSearchKernel(route == 1 ? SearchKernelAvx2 : SearchKernelAvx512);
+      benchmark::DoNotOptimize(RunLibrary(m, op, *args));
     }
-    SelectSearchKernel(route == 1 ? SearchKernelAvx2 : SearchKernelAvx512);
-    benchmark::DoNotOptimize(RunLibrary(m, op, *args));
   };
   int turn = 0;
   for (auto _ : state) {
-    for (int i = 0; i < 3; ++i) {
-      const int route = (turn + i) % 3;
+    for (int i = 0; i < routes; ++i) {
+      const int route = (turn + i) % routes;
       const double start = Now();
       run(route);
       best[route] = std::min(best[route], Now() - start);
     }
-    turn = (turn + 1) % 3;
+    turn = (turn + 1) % routes;
   }
   ForceKernel(SearchKernelAuto);
   state.counters["avx2_per_memcpy"] = best[0] / best[1];
   state.counters["avx512_per_memcpy"] = best[0] / best[2];
   state.counters["avx512_per_avx2"] = best[1] / best[2];
-  state.SetBytesProcessed(state.iterations() * 3 *
+  if (blind) state.counters["blind_per_memcpy"] = best[0] / best[3];
+  state.SetBytesProcessed(state.iterations() * routes *
                           static_cast<int64_t>(text.size()));
 }
 
