@@ -382,9 +382,12 @@ TEST(KernelSelection, ChoosesTheWidestKernelTheFeatureBitsAllow) {
   constexpr uint32_t k512Ecx = kCpuidAvx512Vbmi | kCpuidAvx512Vbmi2;
   constexpr uint32_t k512States =
       kBothStates | kStateOpmask | kStateZmmHi256 | kStateHi16Zmm;
-  // 32-bit builds do not carry the AVX-512 kernel.
-  constexpr int kAvx512 =
-      sizeof(void*) == 8 ? SearchKernelAvx512 : SearchKernelAvx2;
+  // Only 64-bit x86 builds carry the AVX-512 kernel.
+#if defined(__x86_64__)
+  constexpr int kAvx512 = SearchKernelAvx512;
+#else
+  constexpr int kAvx512 = SearchKernelAvx2;
+#endif
   const struct {
     const char* processor;
     CpuidWords words;
