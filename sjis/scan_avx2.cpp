@@ -34,6 +34,7 @@ struct Avx2Lanes {
   static Vec Xor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
   static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
   static Vec GtS(Vec a, Vec b) { return _mm256_cmpgt_epi8(a, b); }
+  static Vec Where(Vec c, Vec v) { return And(c, v); }
   static uint64_t Bits(Vec v) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(v));
   }

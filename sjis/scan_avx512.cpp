@@ -63,6 +63,7 @@ struct Avx512Lanes {
   static Hits GtS(Vec a, Vec b) { return _mm512_cmpgt_epi8_mask(a, b); }
   static Hits Or(Hits a, Hits b) { return _kor_mask64(a, b); }
   static Hits And(Hits a, Hits b) { return _kand_mask64(a, b); }
+  static Vec Where(Hits c, Vec v) { return _mm512_maskz_mov_epi8(c, v); }
   static uint64_t Bits(Hits h) { return h; }
   static constexpr bool kExpands = true;
   static constexpr bool kCompresses = true;

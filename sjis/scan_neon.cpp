@@ -30,6 +30,7 @@ struct NeonLanes {
   static Vec GtS(Vec a, Vec b) {
     return vcgtq_s8(vreinterpretq_s8_u8(a), vreinterpretq_s8_u8(b));
   }
+  static Vec Where(Vec c, Vec v) { return And(c, v); }
   // v's bytes are all ones or zero: byte j's bit is its weight 1 << (j % 8),
   // and each half's weights add up to its eight bits.
   static uint64_t Bits(Vec v) {

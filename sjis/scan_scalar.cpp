@@ -26,6 +26,7 @@ struct ByteLanes {
   static Vec GtS(Vec a, Vec b) {
     return static_cast<signed char>(a) > static_cast<signed char>(b) ? 0xFF : 0;
   }
+  static Vec Where(Vec c, Vec v) { return And(c, v); }
   static uint64_t Bits(Vec v) { return v >> 7; }
 };
 
