@@ -170,7 +170,6 @@ void TimeInterleaved(benchmark::State& state, const BenchCase& c, Op op) {
       benchmark::DoNotOptimize(
           BlindCount(bytes, text.size(), static_cast<unsigned char>(c.sep[0])));
     } else {
-      SelectSearchKernel(route == 1 ? SearchKernelAvx2 : SearchKernelAvx512);
       benchmark::DoNotOptimize(RunLibrary(m, op, *args));
     }
   };
@@ -178,6 +177,10 @@ void TimeInterleaved(benchmark::State& state, const BenchCase& c, Op op) {
   for (auto _ : state) {
     for (int i = 0; i < routes; ++i) {
       const int route = (turn + i) % routes;
+      // The choice asks cpuid, which costs microseconds in a virtual
+      // machine: made before the clock starts.
+      if (route == 1 || route == 2)
+        SelectSearchKernel(route == 1 ? SearchKernelAvx2 : SearchKernelAvx512);
       const double start = Now();
       run(route);
       best[route] = std::min(best[route], Now() - start);
@@ -188,6 +191,8 @@ void TimeInterleaved(benchmark::State& state, const BenchCase& c, Op op) {
   state.counters["avx2_per_memcpy"] = best[0] / best[1];
   state.counters["avx512_per_memcpy"] = best[0] / best[2];
   state.counters["avx512_per_avx2"] = best[1] / best[2];
+  state.counters["memcpy_mb_per_s"] =
+      static_cast<double>(text.size()) / best[0] / 1e6;
   if (blind) state.counters["blind_per_memcpy"] = best[0] / best[3];
   state.SetBytesProcessed(state.iterations() * routes *
                           static_cast<int64_t>(text.size()));
