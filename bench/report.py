@@ -30,7 +30,7 @@ OP_TITLES = {"count": "CountFields", "nth": "NthField (last)",
              "replaceall": "ReplaceAll", "replace": "Replace (first)"}
 SIZE_BYTES = {"64K": 64 << 10, "1M": 1 << 20, "4M": 4 << 20,
               "16M": 16 << 20, "32M": 32 << 20, "64M": 64 << 20}
-KERNELS = ["k-scalar", "k-sse2", "k-avx2"]
+KERNELS = ["k-scalar", "k-sse2", "k-avx2", "k-avx512"]
 DLL_BUILDS = ["native", "win32", "win64"]
 # The inputs on which the scan engine's targets are read off.
 TARGET_CASES = [("kanji5c", "backslash"), ("lead512", "backslash"),
@@ -244,6 +244,42 @@ def kernel_table(rows, copies, inputs, sizes, separators_of):
                     lines.append(f"| {name} | {size} | {shown(sep)} | "
                                  f"{OP_TITLES[op]} | " + " | ".join(cells) +
                                  " |")
+    return lines
+
+
+def load_interleaved(results):
+    """The interleaved AVX-512 rows (route ab-avx512): their counters by
+    (op, input, size, separator)."""
+    path = os.path.join(results, "vok_bench.json")
+    if not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        bench = json.load(f)
+    table = {}
+    for b in bench["benchmarks"]:
+        parts = b["name"].split("/")
+        if b.get("error_occurred") or len(parts) < 5 or \
+                parts[4] != "ab-avx512" or b.get("run_type") == "aggregate":
+            continue
+        table[tuple(parts[:4])] = b
+    return table
+
+
+def interleaved_table(table):
+    """AVX-512 beside AVX2, each call timed in turns with memcpy of the
+    same bytes (and a blind count): the best of each."""
+    lines = ["| input | size | separator | operation | AVX2 / memcpy | "
+             "AVX-512 / memcpy | AVX-512 / AVX2 | blind count / memcpy |",
+             "|---|---|---|---|---|---|---|---|"]
+    for (op, name, size, sep), b in sorted(table.items(),
+                                           key=lambda i: (i[0][2], i[0][1],
+                                                          i[0][3], i[0][0])):
+        blind = b.get("blind_per_memcpy")
+        lines.append(f"| {name} | {size} | {shown(sep)} | {OP_TITLES[op]} | "
+                     f"{b['avx2_per_memcpy']:.3f} | "
+                     f"{b['avx512_per_memcpy']:.3f} | "
+                     f"{b['avx512_per_avx2']:.2f} | " +
+                     (f"{blind:.3f}" if blind else "-") + " |")
     return lines
 
 
@@ -610,6 +646,12 @@ def main():
         out.append("")
         out += kernel_table(rows, copies, inputs, big_sizes, separators_of)
         out.append("")
+        interleaved = load_interleaved(args.results)
+        if interleaved:
+            out.append("## AVX-512 beside AVX2, timed in turns with memcpy")
+            out.append("")
+            out += interleaved_table(interleaved)
+            out.append("")
         out.append("## Short calls: one 50-byte CSV line, separator ','")
         out.append("")
         out += short_lines(shorts, "loop")

@@ -38,8 +38,8 @@ void RegisterOpBenchmarks(const std::vector<BenchCase>& cases,
                           size_t slowMaxBytes);
 
 // The library's own code linked into the suite, with each search kernel
-// forced in turn (routes "k-scalar", "k-sse2", "k-avx2"), on the cases of
-// the sizes in `sizes`.
+// forced in turn (routes "k-scalar", "k-sse2", "k-avx2", "k-avx512"), on
+// the cases of the sizes in `sizes`.
 void RegisterKernelBenchmarks(const std::vector<BenchCase>& cases,
                               const std::vector<std::string>& sizes);
 

@@ -14,6 +14,7 @@ set(VOK_CORE_SOURCES
   sjis/scan_sse2.cpp
   sjis/scan_avx2.cpp
   sjis/scan_neon.cpp
+  sjis/scan_avx512.cpp
   sjis/cpu_features.cpp
   sjis/scan_kernels.cpp
   sjis/separator_scan.cpp
@@ -32,5 +33,8 @@ function(vok_kernel_flags prefix)
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-msse2")
     set_source_files_properties(${prefix}sjis/scan_avx2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
+    set_source_files_properties(${prefix}sjis/scan_avx512.cpp
+      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS
+      "-mavx512f;-mavx512bw;-mavx512vl;-mavx512vbmi;-mavx512vbmi2;-mpopcnt;-mbmi;-mbmi2")
   endif()
 endfunction()

@@ -4,10 +4,10 @@
 // the mode rule after every call, matched locks and released blocks, and
 // a chain of calls in which the host fails one build.
 // Every input runs once under each search kernel the processor offers
-// (scalar, SSE2, AVX2 on x86; scalar, NEON on 64-bit ARM), and every call must
-// give the same result under all of them; each kernel is also run through the
-// kernel runner, against the model, at several offsets. The input layout is in
-// fuzz_input.h.
+// (scalar, SSE2, AVX2 and AVX-512 on x86; scalar, NEON on 64-bit ARM), and
+// every call must give the same result under all of them; each kernel is
+// also run through the kernel runner, against the model, at several
+// offsets. The input layout is in fuzz_input.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>

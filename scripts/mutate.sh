@@ -207,8 +207,8 @@ exit "$status"
 >>> RangeLimit(0xA1, 0xDB)
 
 # quiet-block skip tests only the first of its two blocks
-<<< for (unsigned i = 0; i < 2 * kBlock; i += V::kWidth) {
->>> for (unsigned i = 0; i < kBlock; i += V::kWidth) {
+<<< for (unsigned i = V::kWidth; i < 2 * kBlock; i += V::kWidth)
+>>> for (unsigned i = V::kWidth; i < kBlock; i += V::kWidth)
 
 # a sequential scan lets the next occurrence start inside the last
 <<< cand &= ~LowBits(uint64_t{j} + L);

@@ -34,10 +34,12 @@ struct Avx2Lanes {
   static Vec Xor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
   static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
   static Vec GtS(Vec a, Vec b) { return _mm256_cmpgt_epi8(a, b); }
+  static Vec Where(Vec c, Vec v) { return And(c, v); }
   static uint64_t Bits(Vec v) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(v));
   }
   static constexpr bool kExpands = true;
+  static constexpr bool kCompresses = false;  // expands by the table
   // Two expansions of eight bytes at once, one in each half: stores at
   // `to` the 16 bytes picked by low[0, 16) from the eight at `sixteen`
   // followed by the eight at `extra`, and at `to + second` those picked by

@@ -6,6 +6,7 @@ extern const ScanFunctions kScalarScan;
 extern const ScanFunctions kSse2Scan;
 extern const ScanFunctions kAvx2Scan;
 extern const ScanFunctions kNeonScan;
+extern const ScanFunctions kAvx512Scan;
 
 namespace {
 
@@ -19,6 +20,16 @@ bool CpuHasNeon() {
   return false;
 #endif
 }
+
+// The AVX-512 kernel is built for 64-bit x86 only: in 32-bit builds, with
+// blocks of 32 starts, it did not pay.
+#if defined(__x86_64__)
+constexpr bool kAvx512Built = true;
+#else
+constexpr bool kAvx512Built = false;
+#endif
+
+bool CpuRunsAvx512() { return kAvx512Built && CpuHasAvx512(); }
 
 // -1 until the first scan (or SearchKernelAuto) asks; nothing runs at load.
 int gBest = -1;
@@ -36,21 +47,23 @@ int BestKernel() {
 
 int FastestKernelFor(const CpuidWords& words,
                      RegisterStateReader enabledState) {
-  return Avx2Usable(words, enabledState) ? SearchKernelAvx2
-         : Sse2Usable(words)             ? SearchKernelSse2
-                                         : SearchKernelScalar;
+  return kAvx512Built && Avx512Usable(words, enabledState) ? SearchKernelAvx512
+         : Avx2Usable(words, enabledState)                 ? SearchKernelAvx2
+         : Sse2Usable(words)                               ? SearchKernelSse2
+                                                           : SearchKernelScalar;
 }
 
-const ScanKernel kScanKernels[4] = {
+const ScanKernel kScanKernels[5] = {
     {SearchKernelScalar, "scalar", Always, &kScalarScan},
     {SearchKernelSse2, "sse2", CpuHasSse2, &kSse2Scan},
     {SearchKernelAvx2, "avx2", CpuHasAvx2, &kAvx2Scan},
     {SearchKernelNeon, "neon", CpuHasNeon, &kNeonScan},
+    {SearchKernelAvx512, "avx512", CpuRunsAvx512, &kAvx512Scan},
 };
 
 bool SearchKernelSupported(int kernel) {
   if (kernel == SearchKernelAuto) return true;
-  if (kernel < 0 || kernel > SearchKernelNeon) return false;
+  if (kernel < 0 || kernel > SearchKernelAvx512) return false;
   return kScanKernels[kernel].supported();
 }
 

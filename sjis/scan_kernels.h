@@ -11,6 +11,7 @@ enum SearchKernel : int {
   SearchKernelSse2 = 1,
   SearchKernelAvx2 = 2,
   SearchKernelNeon = 3,
+  SearchKernelAvx512 = 4,
 };
 
 struct ScanKernel {
@@ -21,7 +22,7 @@ struct ScanKernel {
 };
 
 // Every kernel, indexed by id, the scalar reference first.
-extern const ScanKernel kScanKernels[4];
+extern const ScanKernel kScanKernels[5];
 
 // The widest kernel a processor with these cpuid words and register state
 // runs: what SearchKernelAuto chooses, from this processor's own.

@@ -30,6 +30,7 @@ struct NeonLanes {
   static Vec GtS(Vec a, Vec b) {
     return vcgtq_s8(vreinterpretq_s8_u8(a), vreinterpretq_s8_u8(b));
   }
+  static Vec Where(Vec c, Vec v) { return And(c, v); }
   // v's bytes are all ones or zero: byte j's bit is its weight 1 << (j % 8),
   // and each half's weights add up to its eight bits.
   static uint64_t Bits(Vec v) {
@@ -40,6 +41,7 @@ struct NeonLanes {
            uint64_t{vaddv_u8(vget_high_u8(weighted))} << 8;
   }
   static constexpr bool kExpands = true;
+  static constexpr bool kCompresses = false;  // expands by the table
   // Two expansions of eight bytes: at `to` the 16 bytes picked by
   // low[0, 16) from the eight at `sixteen` followed by the eight at
   // `extra`, and at `to + second` those picked by high[0, 16) from the next

@@ -13,6 +13,7 @@ namespace {
 struct ByteLanes {
   using Vec = unsigned char;
   static constexpr bool kExpands = false;  // no byte shuffle
+  static constexpr bool kCompresses = false;
   static constexpr unsigned kWidth = 1;
   static Vec Load(const unsigned char* p) { return *p; }
   static void Store(unsigned char* p, Vec v) { *p = v; }
@@ -25,6 +26,7 @@ struct ByteLanes {
   static Vec GtS(Vec a, Vec b) {
     return static_cast<signed char>(a) > static_cast<signed char>(b) ? 0xFF : 0;
   }
+  static Vec Where(Vec c, Vec v) { return And(c, v); }
   static uint64_t Bits(Vec v) { return v >> 7; }
 };
 

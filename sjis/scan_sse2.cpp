@@ -17,6 +17,7 @@ namespace {
 struct Sse2Lanes {
   using Vec = __m128i;
   static constexpr bool kExpands = false;  // no byte shuffle
+  static constexpr bool kCompresses = false;
   static constexpr unsigned kWidth = 16;
   static Vec Load(const unsigned char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -33,6 +34,7 @@ struct Sse2Lanes {
   static Vec Xor(Vec a, Vec b) { return _mm_xor_si128(a, b); }
   static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
   static Vec GtS(Vec a, Vec b) { return _mm_cmpgt_epi8(a, b); }
+  static Vec Where(Vec c, Vec v) { return And(c, v); }
   static uint64_t Bits(Vec v) {
     return static_cast<uint32_t>(_mm_movemask_epi8(v));
   }

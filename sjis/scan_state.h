@@ -8,14 +8,15 @@
 
 #include "sjis/scan_kind.h"
 
-// The first 32 bytes of a separator with the letter bits that fold set
+// The first 64 bytes of a separator with the letter bits that fold set
 // (value), and those bits (orBits), zero past the separator's end: a text
-// byte t matches when (t | orBits) == value. Its constructor leaves it
-// unfilled, so that a scan that needs none pays for no fill.
+// byte t matches when (t | orBits) == value. Kernels compare the first 32,
+// or one vector where theirs is wider. Its constructor leaves it unfilled,
+// so that a scan that needs none pays for no fill.
 struct SeparatorHead {
   SeparatorHead() {}  // NOLINT: deliberately leaves the bytes unset
-  unsigned char value[32];
-  unsigned char orBits[32];
+  unsigned char value[64];
+  unsigned char orBits[64];
 };
 
 struct ScanState {

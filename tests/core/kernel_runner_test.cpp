@@ -216,7 +216,8 @@ TEST_P(EachKernelTest, EveryLengthAgainstGuardPages) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, EachKernelTest,
                          ::testing::Values(SearchKernelScalar, SearchKernelSse2,
-                                           SearchKernelAvx2, SearchKernelNeon),
+                                           SearchKernelAvx2, SearchKernelNeon,
+                                           SearchKernelAvx512),
                          [](const ::testing::TestParamInfo<int>& kernel) {
                            return std::string(kScanKernels[kernel.param].name);
                          });
@@ -376,42 +377,109 @@ uint32_t DescribedState() {
 TEST(KernelSelection, ChoosesTheWidestKernelTheFeatureBitsAllow) {
   constexpr uint32_t kAvxEcx = kCpuidOsxsave | kCpuidAvx | kCpuidPopcnt;
   constexpr uint32_t kBothStates = kStateXmm | kStateYmm;
+  constexpr uint32_t k512Ebx = kCpuidAvx2 | kCpuidBmi1 | kCpuidBmi2 |
+                               kCpuidAvx512F | kCpuidAvx512Bw | kCpuidAvx512Vl;
+  constexpr uint32_t k512Ecx = kCpuidAvx512Vbmi | kCpuidAvx512Vbmi2;
+  constexpr uint32_t k512States =
+      kBothStates | kStateOpmask | kStateZmmHi256 | kStateHi16Zmm;
+  // Only 64-bit x86 builds carry the AVX-512 kernel.
+#if defined(__x86_64__)
+  constexpr int kAvx512 = SearchKernelAvx512;
+#else
+  constexpr int kAvx512 = SearchKernelAvx2;
+#endif
   const struct {
     const char* processor;
     CpuidWords words;
     uint32_t state;
     int kernel;
   } cases[] = {
+      {"AVX-512 with VBMI2",
+       {kAvxEcx, kCpuidSse2, k512Ebx, k512Ecx},
+       k512States,
+       kAvx512},
+      {"AVX-512 without the operating system's 512-bit state",
+       {kAvxEcx, kCpuidSse2, k512Ebx, k512Ecx},
+       kBothStates,
+       SearchKernelAvx2},
+      {"AVX-512 without the mask registers' state",
+       {kAvxEcx, kCpuidSse2, k512Ebx, k512Ecx},
+       k512States & ~kStateOpmask,
+       SearchKernelAvx2},
+      {"AVX-512 without the upper halves of zmm0-15 saved",
+       {kAvxEcx, kCpuidSse2, k512Ebx, k512Ecx},
+       k512States & ~kStateZmmHi256,
+       SearchKernelAvx2},
+      {"AVX-512 without zmm16-31 saved",
+       {kAvxEcx, kCpuidSse2, k512Ebx, k512Ecx},
+       k512States & ~kStateHi16Zmm,
+       SearchKernelAvx2},
+      {"AVX-512 without YMM state",
+       {kAvxEcx, kCpuidSse2, k512Ebx, k512Ecx},
+       k512States & ~kStateYmm,
+       SearchKernelSse2},
+      {"AVX-512 BW without VBMI2",
+       {kAvxEcx, kCpuidSse2, k512Ebx, kCpuidAvx512Vbmi},
+       k512States,
+       SearchKernelAvx2},
+      {"AVX-512 VBMI2 without VBMI",
+       {kAvxEcx, kCpuidSse2, k512Ebx, kCpuidAvx512Vbmi2},
+       k512States,
+       SearchKernelAvx2},
+      {"AVX-512 F without BW",
+       {kAvxEcx, kCpuidSse2, k512Ebx & ~kCpuidAvx512Bw, k512Ecx},
+       k512States,
+       SearchKernelAvx2},
+      {"AVX-512 without VL",
+       {kAvxEcx, kCpuidSse2, k512Ebx & ~kCpuidAvx512Vl, k512Ecx},
+       k512States,
+       SearchKernelAvx2},
+      {"AVX-512 without BMI1",
+       {kAvxEcx, kCpuidSse2, k512Ebx & ~kCpuidBmi1, k512Ecx},
+       k512States,
+       SearchKernelAvx2},
+      {"AVX-512 without BMI2",
+       {kAvxEcx, kCpuidSse2, k512Ebx & ~kCpuidBmi2, k512Ecx},
+       k512States,
+       SearchKernelAvx2},
+      {"AVX-512 BW without F",
+       {kAvxEcx, kCpuidSse2, k512Ebx & ~kCpuidAvx512F, k512Ecx},
+       k512States,
+       SearchKernelAvx2},
+      {"AVX-512 without OSXSAVE",
+       {kAvxEcx & ~kCpuidOsxsave, kCpuidSse2, k512Ebx, k512Ecx},
+       k512States,
+       SearchKernelSse2},
       {"AVX2",
-       {kAvxEcx, kCpuidSse2, kCpuidAvx2},
+       {kAvxEcx, kCpuidSse2, kCpuidAvx2, 0},
        kBothStates,
        SearchKernelAvx2},
       {"no AVX2 in leaf 7, or no leaf 7",
-       {kAvxEcx, kCpuidSse2, 0},
+       {kAvxEcx, kCpuidSse2, 0, 0},
        kBothStates,
        SearchKernelSse2},
       {"no POPCNT",
-       {kAvxEcx & ~kCpuidPopcnt, kCpuidSse2, kCpuidAvx2},
+       {kAvxEcx & ~kCpuidPopcnt, kCpuidSse2, kCpuidAvx2, 0},
        kBothStates,
        SearchKernelSse2},
       {"no AVX",
-       {kAvxEcx & ~kCpuidAvx, kCpuidSse2, kCpuidAvx2},
+       {kAvxEcx & ~kCpuidAvx, kCpuidSse2, kCpuidAvx2, 0},
        kBothStates,
        SearchKernelSse2},
       {"no OSXSAVE",
-       {kAvxEcx & ~kCpuidOsxsave, kCpuidSse2, kCpuidAvx2},
+       {kAvxEcx & ~kCpuidOsxsave, kCpuidSse2, kCpuidAvx2, 0},
        kBothStates,
        SearchKernelSse2},
       {"YMM state not saved",
-       {kAvxEcx, kCpuidSse2, kCpuidAvx2},
+       {kAvxEcx, kCpuidSse2, kCpuidAvx2, 0},
        kStateXmm,
        SearchKernelSse2},
       {"XMM state not saved",
-       {kAvxEcx, kCpuidSse2, kCpuidAvx2},
+       {kAvxEcx, kCpuidSse2, kCpuidAvx2, 0},
        kStateYmm,
        SearchKernelSse2},
-      {"SSE only", {0, kCpuidSse2 >> 1, 0}, 0, SearchKernelScalar},
-      {"no cpuid", {0, 0, 0}, 0, SearchKernelScalar},
+      {"SSE only", {0, kCpuidSse2 >> 1, 0, 0}, 0, SearchKernelScalar},
+      {"no cpuid", {0, 0, 0, 0}, 0, SearchKernelScalar},
   };
   for (const auto& c : cases) {
     gDescribedState = c.state;

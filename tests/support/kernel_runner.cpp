@@ -417,6 +417,13 @@ std::string KernelSkipReason(int kernel) {
     case SearchKernelAvx2:
       return "AVX2 kernel skipped: this processor, or its operating system, "
              "does not offer AVX2 and POPCNT";
+    case SearchKernelAvx512:
+#if !defined(__x86_64__)
+      return "AVX-512 kernel skipped: only 64-bit x86 builds carry it";
+#endif
+      return "AVX-512 kernel skipped: this processor, or its operating "
+             "system, does not offer AVX-512 F, BW, VL, VBMI and VBMI2, BMI1 "
+             "and BMI2, with the mask and 512-bit register state";
     case SearchKernelNeon:
       return "NEON kernel skipped: only 64-bit ARM processors run it";
     default:
