@@ -9,9 +9,10 @@
 #include <utility>
 
 #include "sjis/debug_check.h"
+#include "sjis/scan_kernels.h"
 #include "sjis/scan_state.h"
 
-#if defined(__x86_64__) && defined(__AVX512BW__) && defined(__AVX512VL__) && \
+#if VOK_CARRIES_AVX512 && defined(__AVX512BW__) && defined(__AVX512VL__) && \
     defined(__AVX512VBMI__) && defined(__AVX512VBMI2__) && defined(__BMI2__)
 #include <immintrin.h>
 
@@ -97,8 +98,8 @@ extern const ScanFunctions kAvx512Scan = FunctionsOf<Avx512Lanes>();
 
 #else
 
-// Never selected without AVX-512, nor in 32-bit builds, where its 32-byte
-// vectors did not pay (SearchKernelSupported says no).
+// Never selected in builds that do not carry it (SearchKernelSupported
+// says no).
 extern const ScanFunctions kScalarScan;
 extern const ScanFunctions kAvx512Scan = kScalarScan;
 

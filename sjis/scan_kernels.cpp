@@ -21,13 +21,7 @@ bool CpuHasNeon() {
 #endif
 }
 
-// The AVX-512 kernel is built for 64-bit x86 only: in 32-bit builds, with
-// blocks of 32 starts, it did not pay.
-#if defined(__x86_64__)
-constexpr bool kAvx512Built = true;
-#else
-constexpr bool kAvx512Built = false;
-#endif
+constexpr bool kAvx512Built = VOK_CARRIES_AVX512 != 0;
 
 bool CpuRunsAvx512() { return kAvx512Built && CpuHasAvx512(); }
 

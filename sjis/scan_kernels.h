@@ -5,6 +5,16 @@
 #include "sjis/cpu_features.h"
 #include "sjis/scan_state.h"
 
+// Which builds carry the AVX-512 kernel: 64-bit x86 outside Windows. In
+// 32-bit builds, with blocks of 32 starts, it ran no faster than AVX2; in
+// the 64-bit DLL, under wine, counts of long separators ran at a third to
+// four fifths of AVX2's speed while the same scans ran faster natively.
+#if defined(__x86_64__) && !defined(_WIN32)
+#define VOK_CARRIES_AVX512 1
+#else
+#define VOK_CARRIES_AVX512 0
+#endif
+
 enum SearchKernel : int {
   SearchKernelAuto = -1,  // the fastest the processor runs
   SearchKernelScalar = 0,

@@ -382,8 +382,8 @@ TEST(KernelSelection, ChoosesTheWidestKernelTheFeatureBitsAllow) {
   constexpr uint32_t k512Ecx = kCpuidAvx512Vbmi | kCpuidAvx512Vbmi2;
   constexpr uint32_t k512States =
       kBothStates | kStateOpmask | kStateZmmHi256 | kStateHi16Zmm;
-  // Only 64-bit x86 builds carry the AVX-512 kernel.
-#if defined(__x86_64__)
+  // Only 64-bit x86 builds outside Windows carry the AVX-512 kernel.
+#if VOK_CARRIES_AVX512
   constexpr int kAvx512 = SearchKernelAvx512;
 #else
   constexpr int kAvx512 = SearchKernelAvx2;

@@ -418,8 +418,9 @@ std::string KernelSkipReason(int kernel) {
       return "AVX2 kernel skipped: this processor, or its operating system, "
              "does not offer AVX2 and POPCNT";
     case SearchKernelAvx512:
-#if !defined(__x86_64__)
-      return "AVX-512 kernel skipped: only 64-bit x86 builds carry it";
+#if !VOK_CARRIES_AVX512
+      return "AVX-512 kernel skipped: only 64-bit x86 builds outside "
+             "Windows carry it";
 #endif
       return "AVX-512 kernel skipped: this processor, or its operating "
              "system, does not offer AVX-512 F, BW, VL, VBMI and VBMI2, BMI1 "
