@@ -8,6 +8,15 @@ FieldPlace NthField(TextSpan source, TextSpan separator, int32_t fieldNumber,
   if (fieldNumber < 1) return {0, 0, true, StrErrBadFieldNumber};
   if (source.length == 0) return {0, 0, true, StrErrNoSource};
   if (separator.length == 0) return {0, 0, true, StrErrNoSeparator};
+  if (TakesShortPass(source, separator)) {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    if (!FindByteField(source.bytes, source.length,
+                       ByteSeparatorOf(separator.bytes[0], checkType),
+                       static_cast<uint32_t>(fieldNumber), &start, &end))
+      return {0, 0, false, StrNoError};
+    return {start, end - start, true, StrNoError};
+  }
   SeparatorScan scan;
   if (!StartScanOf(&scan, source, separator, checkType))
     return {0, 0, true, StrErrNoMemory};
