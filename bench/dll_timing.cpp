@@ -38,6 +38,7 @@
 #include "bench/blind_replace.h"
 #include "bench/inputs.h"
 #include "bench/plugin_session.h"
+#include "bench/short_calls.h"
 #include "bench/suite.h"
 #include "host/plugin_loader.h"
 
@@ -270,29 +271,21 @@ void TimeCases(const bench::PluginMethods& m,
 void TimeShortCalls(const bench::PluginMethods& m,
                     const bench::PluginMethods* against, int rounds,
                     double minTime) {
-  const bench::HeldArgs args(bench::kShortLine, ",", {});
-  const bench::HeldArgs replaceArgs(bench::kShortLine, ",", "##");
-  const auto time = [minTime](const char* op, const char* route, auto job) {
-    int64_t answer = 0;
-    const double s = SecondsPerRun(minTime, [&] { answer = job(); });
-    Row("short", op, "csv-line", "-", route, 1 / s, 0, answer);
-  };
-  const std::string_view line = bench::kShortLine;
-  time("count", "vok", [&] { return bench::ShortCountLibrary(m, *args); });
-  time("count", "memchr", [&] { return bench::ShortCountMemchr(line, ','); });
-  time("fieldloop", "vok",
-       [&] { return bench::ShortFieldLoopLibrary(m, *args); });
-  time("fieldloop", "memchr",
-       [&] { return bench::ShortFieldLoopMemchr(line, ','); });
-  time("replaceall", "vok",
-       [&] { return bench::RunLibrary(m, Op::ReplaceAll, *replaceArgs); });
+  const bench::ShortCallArgs args;
+  bench::EachShortCall(
+      m, args, [minTime](const char* op, const char* route, auto job) {
+        int64_t answer = 0;
+        const double s = SecondsPerRun(minTime, [&] { answer = job(); });
+        Row("short", op, "csv-line", "-", route, 1 / s, 0, answer);
+      });
   if (against == nullptr) return;
   // The same calls of both plug-ins in alternating rounds, as the cases
   // are, in calls per second.
+  const bench::JobArgs& line = *args.line;
   const auto calls = [&](const bench::PluginMethods& p, int job) {
-    return job == 0   ? bench::ShortCountLibrary(p, *args)
-           : job == 1 ? bench::ShortFieldLoopLibrary(p, *args)
-                      : bench::RunLibrary(p, Op::ReplaceAll, *replaceArgs);
+    return job == 0   ? int64_t{p.countFields(line.source, line.separator)}
+           : job == 1 ? bench::ShortFieldLoopLibrary(p, line)
+                      : bench::RunLibrary(p, Op::ReplaceAll, *args.replace);
   };
   static const char* const kJobs[] = {"short-count", "short-fieldloop",
                                       "short-replaceall"};
