@@ -248,16 +248,63 @@ def kernel_table(rows, copies, inputs, sizes, separators_of):
 
 
 def short_lines(shorts, title):
-    """Calls per second on one CSV line, the library beside C."""
-    lines = [f"| {title} | vok per s | C memchr per s | vok / C |",
-             "|---|---|---|---|"]
+    """Calls per second on one CSV line: the library beside the bare C loop
+    over a plain buffer, and beside the same loop over the host's records."""
+    lines = [f"| {title} | vok per s | C per s | vok / C | C on host "
+             "records per s | vok / C on host records |",
+             "|---|---|---|---|---|---|"]
     for job, text in (("count", "CountFields"),
                       ("fieldloop", "for i = 1 to CountFields: NthField(i)")):
-        vok, c = shorts.get((job, "vok")), shorts.get((job, "memchr"))
+        vok, c, host = (shorts.get((job, r)) for r in ("vok", "c", "c-host"))
         if vok is None or c is None:
             continue
         lines.append(f"| {text} | {vok / 1e6:.2f} M | {c / 1e6:.2f} M | "
-                     f"{vok / c:.2f}x |")
+                     f"{vok / c:.2f}x | " +
+                     (f"{host / 1e6:.2f} M | {vok / host:.2f}x |"
+                      if host else "n/a | n/a |"))
+    return lines
+
+
+# The parts of a call's fixed cost, each row a call with less work left out.
+CALL_PARTS = [("frame-null", "CountFields(nil, nil): entries, status"),
+              ("frame-empty", "CountFields on empty strings: locks, records"),
+              ("count-1-byte", "CountFields on one byte"),
+              ("count-line", "CountFields on the line"),
+              ("count-line-twice", "CountFields on the line twice over "
+               "(block scan)"),
+              ("nth-field", "NthField(5) and its release"),
+              ("host-build-field", "the host's build and release of a field"),
+              ("host-locks", "the host's lock and unlock of two strings")]
+
+
+def part_lines(parts_by_build):
+    """Nanoseconds per call of each part, by build."""
+    present = [b for b in parts_by_build if parts_by_build[b]]
+    lines = ["| part | " + " | ".join(f"{b} ns" for b in present) + " |",
+             "|" + "---|" * (1 + len(present))]
+    for part, text in CALL_PARTS:
+        cells = [f"{1e9 / parts_by_build[b][part]:.1f}"
+                 if part in parts_by_build[b] else "n/a" for b in present]
+        lines.append(f"| {text} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def win32_target_lines(builds, sizes):
+    """The 32-bit DLL's ratio to memcpy over the 64-bit one's, on the
+    inputs of the engine's targets."""
+    lines = ["| input, separator | operation | size | win32 / memcpy | "
+             "win64 / memcpy | win32 over win64 |", "|---|---|---|---|---|---|"]
+    for name, sep in TARGET_CASES:
+        for op in ("count", "nth"):
+            for size in sizes:
+                key = ("case", op, name, size, sep)
+                a, b = builds["win32"].get(key), builds["win64"].get(key)
+                if not a or not b:
+                    continue
+                ratio = (a[0] / a[1]) / (b[0] / b[1])
+                lines.append(f"| {name} {shown(sep)} | {OP_TITLES[op]} | "
+                             f"{size} | {limit(a[0], a[1])} | "
+                             f"{limit(b[0], b[1])} | {ratio:.2f} |")
     return lines
 
 
@@ -299,11 +346,26 @@ def dll_section(builds, notes):
                                 "plug-in's answers" if not mismatches else
                                 "DIFFER: " + ", ".join(mismatches)))
     out.append("")
+    if "win32" in builds and "win64" in builds:
+        out.append("The 32-bit DLL beside the 64-bit one, each against "
+                   "memcpy in its own process:")
+        out.append("")
+        out += win32_target_lines(
+            builds, sorted({k[3] for k in builds["win32"] if k[0] == "case"},
+                           key=size_order))
+        out.append("")
     for b in present:
         shorts = {(k[1], k[4]): v[0] for k, v in builds[b].items()
                   if k[0] == "short"}
         out += short_lines(shorts, f"short calls, {b}")
         out.append("")
+    out.append("The fixed cost of a call by parts (one 50-byte CSV line, "
+               "separator ','):")
+    out.append("")
+    out += part_lines({b: {k[4]: v[0] for k, v in builds[b].items()
+                           if k[0] == "short" and k[1] == "part"}
+                       for b in present})
+    out.append("")
     probes = [k for k in native if k[0] == "probe"]
     if probes:
         out.append("What a large string result costs, each part alone, on "
