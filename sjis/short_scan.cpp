@@ -3,11 +3,20 @@
 #include <cstring>
 
 #include "sjis/debug_check.h"
+#include "sjis/scan_kernels.h"
 #include "sjis/sjis_chars.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#define VOK_SHORT_SSE2
+#endif
 
 namespace {
 
-// Separators that need no boundaries are matched a machine word at a time.
+static_assert(kShortTextLimit <= 64, "one bit per byte in a uint64_t");
+
+// Separators that need no boundaries are matched a machine word at a time
+// where the vector form is not used.
 using Word = uintptr_t;
 constexpr uint32_t kWordBytes = sizeof(Word);
 constexpr Word kOnes = ~Word{0} / 0xFF;
@@ -23,32 +32,77 @@ Word MatchingBytes(const unsigned char* p, ByteSeparator sep) {
   return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
 }
 
-uint32_t LowestByte(Word m) {
+// The top bits of m's bytes gathered into its lowest kWordBytes bits, in
+// byte order: the multiplication moves byte j's bit to bit j of the top
+// byte, with no carries, as each product lands on a bit of its own.
+uint64_t GatheredBits(Word m) {
   if constexpr (sizeof(Word) == 8)
-    return static_cast<uint32_t>(__builtin_ctzll(m)) / 8;
-  return static_cast<uint32_t>(__builtin_ctz(static_cast<uint32_t>(m))) / 8;
-}
-
-// How many bytes MatchingBytes marked: the sum of their bits, summed into
-// the top byte by a multiplication (the library is built without POPCNT).
-uint32_t BytesIn(Word m) {
-  return static_cast<uint32_t>(((m >> 7) * kOnes) >> (8 * (kWordBytes - 1)));
-}
-
-// The matches of the last word of text[0, n) (n >= kWordBytes) from i on,
-// for the bytes short of a whole word at i; bits in place for a load at
-// n - kWordBytes.
-Word LastWordFrom(const unsigned char* text, uint32_t n, uint32_t i,
-                  ByteSeparator sep) {
-  VOK_DCHECK(n >= kWordBytes);
-  VOK_DCHECK(i < n && n - i < kWordBytes);
-  const uint32_t seen = kWordBytes - (n - i);
-  return MatchingBytes(text + (n - kWordBytes), sep) >> (8 * seen)
-                                                            << (8 * seen);
+    return ((m >> 7) * static_cast<Word>(0x0102040810204080u)) >> 56;
+  return static_cast<uint32_t>(((m >> 7) * Word{0x10204080u}) >> 28);
 }
 
 bool Matches(unsigned char b, ByteSeparator sep) {
   return static_cast<unsigned char>(b | sep.orBits) == sep.value;
+}
+
+// Bit i set where text[i] matches, for i < n.
+uint64_t MatchBitsByWords(const unsigned char* text, uint32_t n,
+                          ByteSeparator sep) {
+  uint64_t bits = 0;
+  uint32_t i = 0;
+  for (; i + kWordBytes <= n; i += kWordBytes)
+    bits |= GatheredBits(MatchingBytes(text + i, sep)) << i;
+  if (i < n && n >= kWordBytes)  // the last word overlaps the one before
+    return bits | GatheredBits(MatchingBytes(text + (n - kWordBytes), sep))
+                      << (n - kWordBytes);
+  for (; i < n; ++i) bits |= uint64_t{Matches(text[i], sep)} << i;
+  return bits;
+}
+
+#ifdef VOK_SHORT_SSE2
+__attribute__((target("sse2"))) uint64_t BitsAt(const unsigned char* p,
+                                                __m128i orBits, __m128i value) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, orBits), value)));
+}
+
+// The same 16 bytes at a time, for 16 <= n <= 64: four loads, the later
+// ones moved back to end at the text's end, where they overlap.
+__attribute__((target("sse2"))) uint64_t MatchBitsByVectors(
+    const unsigned char* text, uint32_t n, ByteSeparator sep) {
+  VOK_DCHECK(n >= 16);
+  VOK_DCHECK(n <= 64);
+  const __m128i orBits = _mm_set1_epi8(static_cast<char>(sep.orBits));
+  const __m128i value = _mm_set1_epi8(static_cast<char>(sep.value));
+  const uint32_t last = n - 16;
+  const uint32_t second = last < 16 ? last : 16;
+  const uint32_t third = last < 32 ? last : 32;
+  return BitsAt(text, orBits, value) |
+         BitsAt(text + second, orBits, value) << second |
+         BitsAt(text + third, orBits, value) << third |
+         BitsAt(text + last, orBits, value) << last;
+}
+#endif
+
+// Bit i set where text[i] matches a separator that needs no boundaries.
+// Forcing the scalar kernel keeps the word form, so that both are tested.
+uint64_t MatchBits(const unsigned char* text, uint32_t n, ByteSeparator sep) {
+  VOK_DCHECK(n <= kShortTextLimit);
+#ifdef VOK_SHORT_SSE2
+  if (n >= 16 && ActiveSearchKernel() != SearchKernelScalar)
+    return MatchBitsByVectors(text, n, sep);
+#endif
+  return MatchBitsByWords(text, n, sep);
+}
+
+uint32_t BitCount(uint64_t m) {
+  return static_cast<uint32_t>(__builtin_popcountll(m));
+}
+
+uint32_t LowestBitOf(uint64_t m) {
+  VOK_DCHECK(m != 0);
+  return static_cast<uint32_t>(__builtin_ctzll(m));
 }
 
 // The offset after the one at i in a walk over character starts: a match
@@ -71,16 +125,8 @@ ByteSeparator ByteSeparatorOf(unsigned char p, int16_t checkType) {
 uint32_t CountByteOccurrences(const unsigned char* text, uint32_t n,
                               ByteSeparator sep) {
   VOK_DCHECK(n <= kShortTextLimit);
+  if (!sep.boundary) return BitCount(MatchBits(text, n, sep));
   uint32_t count = 0;
-  if (!sep.boundary) {
-    uint32_t i = 0;
-    for (; i + kWordBytes <= n; i += kWordBytes)
-      count += BytesIn(MatchingBytes(text + i, sep));
-    if (i < n && n >= kWordBytes)
-      return count + BytesIn(LastWordFrom(text, n, i, sep));
-    for (; i < n; ++i) count += Matches(text[i], sep);
-    return count;
-  }
   for (uint32_t i = 0; i < n;) {
     const bool match = Matches(text[i], sep);
     count += match;
@@ -93,6 +139,19 @@ bool FindByteField(const unsigned char* text, uint32_t n, ByteSeparator sep,
                    uint32_t number, uint32_t* start, uint32_t* end) {
   VOK_DCHECK(n <= kShortTextLimit);
   VOK_DCHECK(number >= 1);
+  if (!sep.boundary) {
+    // Field k runs from after the (k - 1)-th match to the k-th, or to n.
+    uint64_t bits = MatchBits(text, n, sep);
+    uint32_t from = 0;
+    for (uint32_t field = 1; field < number; ++field) {
+      if (bits == 0) return false;
+      from = LowestBitOf(bits) + 1;
+      bits &= bits - 1;
+    }
+    *start = from;
+    *end = bits == 0 ? n : LowestBitOf(bits);
+    return true;
+  }
   uint32_t field = 1;
   uint32_t from = 0;
   // Takes the match at `at`: true when it ends the field wanted.
@@ -106,25 +165,10 @@ bool FindByteField(const unsigned char* text, uint32_t n, ByteSeparator sep,
     from = at + 1;
     return false;
   };
-  uint32_t i = 0;
-  if (!sep.boundary) {
-    for (; i + kWordBytes <= n; i += kWordBytes)
-      for (Word m = MatchingBytes(text + i, sep); m != 0; m &= m - 1)
-        if (ends(i + LowestByte(m))) return true;
-    if (i < n && n >= kWordBytes) {
-      const uint32_t at = n - kWordBytes;
-      for (Word m = LastWordFrom(text, n, i, sep); m != 0; m &= m - 1)
-        if (ends(at + LowestByte(m))) return true;
-      i = n;
-    }
-    for (; i < n; ++i)
-      if (Matches(text[i], sep) && ends(i)) return true;
-  } else {
-    while (i < n) {
-      const bool match = Matches(text[i], sep);
-      if (match && ends(i)) return true;
-      i += Step(text[i], match);
-    }
+  for (uint32_t i = 0; i < n;) {
+    const bool match = Matches(text[i], sep);
+    if (match && ends(i)) return true;
+    i += Step(text[i], match);
   }
   if (field != number) return false;
   *start = from;

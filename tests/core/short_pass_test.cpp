@@ -1,13 +1,16 @@
 // Short texts with a one-byte separator take one pass over their bytes
 // instead of the block scan: every length around the limit, every kind of
 // one-byte separator in every mode, hits at both ends and beside lead
-// bytes, held against the naive model through the methods.
+// bytes, held against the naive model through the methods, with the
+// vector form of the pass (the default kernel) and the word form (the
+// scalar kernel forced).
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "sjis/scan_kernels.h"
 #include "sjis/short_scan.h"
 #include "tests/oracle/naive_model.h"
 #include "tests/support/fixture.h"
@@ -30,6 +33,7 @@ class ShortPassTest : public LibraryTest {
                : std::string(reinterpret_cast<const char*>(result->buffer + 1),
                              static_cast<size_t>(result->length));
   }
+  void ExpectTheModelsFields();
 };
 
 // One-byte separators of every kind: plain (never a trail byte), exact on
@@ -54,9 +58,10 @@ std::string Text(std::mt19937* random, uint32_t n, unsigned char sep,
   return text;
 }
 
-TEST_F(ShortPassTest, CountsAndFieldsMatchTheModelAroundTheLimit) {
+// Every count and field of random texts against the naive model.
+void ShortPassTest::ExpectTheModelsFields() {
   std::mt19937 random(23);
-  std::vector<uint32_t> lengths = {1, 2, 3, 4, 5, 31, 32, 33};
+  std::vector<uint32_t> lengths = {1, 2, 3, 4, 5, 15, 16, 17, 31, 32, 33};
   for (uint32_t n = kShortTextLimit - 3; n <= kShortTextLimit + 3; ++n)
     lengths.push_back(n);
   for (const unsigned char b : kSeparators) {
@@ -83,6 +88,16 @@ TEST_F(ShortPassTest, CountsAndFieldsMatchTheModelAroundTheLimit) {
       }
     }
   }
+}
+
+TEST_F(ShortPassTest, CountsAndFieldsMatchTheModelAroundTheLimit) {
+  for (const int kernel : {int{SearchKernelAuto}, int{SearchKernelScalar}}) {
+    SCOPED_TRACE(testing::Message() << "kernel " << kernel);
+    ASSERT_TRUE(SelectSearchKernel(kernel));
+    ExpectTheModelsFields();
+    if (HasFatalFailure()) break;
+  }
+  ASSERT_TRUE(SelectSearchKernel(SearchKernelAuto));
 }
 
 // Pairs decide: a separator byte that is the second byte of a character
