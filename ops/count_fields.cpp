@@ -3,7 +3,8 @@
 #include "ops/scan_start.h"
 #include "ops/status.h"
 
-FieldCount CountFields(TextSpan source, TextSpan separator, int16_t checkType) {
+FieldCount CountFields(const TextSpan& source, const TextSpan& separator,
+                       int16_t checkType) {
   if (source.length == 0) return {0, StrErrNoSource};
   if (separator.length == 0) return {1, StrErrNoSeparator};
   if (TakesShortPass(source, separator))

@@ -25,7 +25,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
 
 // The top bit of each byte of the word at p that matches; exact, with no
 // carry between bytes.
-Word MatchingBytes(const unsigned char* p, ByteSeparator sep) {
+Word MatchingBytes(const unsigned char* p, const ByteSeparator& sep) {
   Word x;
   std::memcpy(&x, p, sizeof x);
   x = (x | kOnes * sep.orBits) ^ kOnes * sep.value;
@@ -41,13 +41,13 @@ uint64_t GatheredBits(Word m) {
   return static_cast<uint32_t>(((m >> 7) * Word{0x10204080u}) >> 28);
 }
 
-bool Matches(unsigned char b, ByteSeparator sep) {
+bool Matches(unsigned char b, const ByteSeparator& sep) {
   return static_cast<unsigned char>(b | sep.orBits) == sep.value;
 }
 
 // Bit i set where text[i] matches, for i < n.
 uint64_t MatchBitsByWords(const unsigned char* text, uint32_t n,
-                          ByteSeparator sep) {
+                          const ByteSeparator& sep) {
   uint64_t bits = 0;
   uint32_t i = 0;
   for (; i + kWordBytes <= n; i += kWordBytes)
@@ -70,7 +70,7 @@ __attribute__((target("sse2"))) uint64_t BitsAt(const unsigned char* p,
 // The same 16 bytes at a time, for 16 <= n <= 64: four loads, the later
 // ones moved back to end at the text's end, where they overlap.
 __attribute__((target("sse2"))) uint64_t MatchBitsByVectors(
-    const unsigned char* text, uint32_t n, ByteSeparator sep) {
+    const unsigned char* text, uint32_t n, const ByteSeparator& sep) {
   VOK_DCHECK(n >= 16);
   VOK_DCHECK(n <= 64);
   const __m128i orBits = _mm_set1_epi8(static_cast<char>(sep.orBits));
@@ -87,7 +87,8 @@ __attribute__((target("sse2"))) uint64_t MatchBitsByVectors(
 
 // Bit i set where text[i] matches a separator that needs no boundaries.
 // Forcing the scalar kernel keeps the word form, so that both are tested.
-uint64_t MatchBits(const unsigned char* text, uint32_t n, ByteSeparator sep) {
+uint64_t MatchBits(const unsigned char* text, uint32_t n,
+                   const ByteSeparator& sep) {
   VOK_DCHECK(n <= kShortTextLimit);
 #ifdef VOK_SHORT_SSE2
   if (n >= 16 && ActiveSearchKernel() != SearchKernelScalar)
@@ -96,8 +97,13 @@ uint64_t MatchBits(const unsigned char* text, uint32_t n, ByteSeparator sep) {
   return MatchBitsByWords(text, n, sep);
 }
 
+// The set bits of m, summed in place (the library is built without
+// POPCNT, and the C runtime's count is a call away).
 uint32_t BitCount(uint64_t m) {
-  return static_cast<uint32_t>(__builtin_popcountll(m));
+  m -= (m >> 1) & 0x5555555555555555u;
+  m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
+  m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<uint32_t>((m * 0x0101010101010101u) >> 56);
 }
 
 uint32_t LowestBitOf(uint64_t m) {
@@ -116,14 +122,8 @@ uint32_t Step(unsigned char b, bool match) {
 
 }  // namespace
 
-ByteSeparator ByteSeparatorOf(unsigned char p, int16_t checkType) {
-  const unsigned char orBits = checkType == 0 && IsAsciiLetter(p) ? 0x20 : 0;
-  return ByteSeparator{orBits, static_cast<unsigned char>(p | orBits),
-                       IsSjisTrail(p)};
-}
-
 uint32_t CountByteOccurrences(const unsigned char* text, uint32_t n,
-                              ByteSeparator sep) {
+                              const ByteSeparator& sep) {
   VOK_DCHECK(n <= kShortTextLimit);
   if (!sep.boundary) return BitCount(MatchBits(text, n, sep));
   uint32_t count = 0;
@@ -135,8 +135,9 @@ uint32_t CountByteOccurrences(const unsigned char* text, uint32_t n,
   return count;
 }
 
-bool FindByteField(const unsigned char* text, uint32_t n, ByteSeparator sep,
-                   uint32_t number, uint32_t* start, uint32_t* end) {
+bool FindByteField(const unsigned char* text, uint32_t n,
+                   const ByteSeparator& sep, uint32_t number, uint32_t* start,
+                   uint32_t* end) {
   VOK_DCHECK(n <= kShortTextLimit);
   VOK_DCHECK(number >= 1);
   if (!sep.boundary) {

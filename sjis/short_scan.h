@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "sjis/sjis_chars.h"
+
 // Texts up to this many bytes take the pass; longer ones the block scan.
 constexpr uint32_t kShortTextLimit = 64;
 
@@ -17,14 +19,21 @@ struct ByteSeparator {
 };
 
 // The one-byte separator p under comparison mode `checkType`, classified
-// as ClassifySeparator would classify it.
-ByteSeparator ByteSeparatorOf(unsigned char p, int16_t checkType);
+// as ClassifySeparator would classify it. Inline, and handed on by
+// reference, so that its bytes are never stored one by one and loaded as
+// one word (which stalls the load).
+inline ByteSeparator ByteSeparatorOf(unsigned char p, int16_t checkType) {
+  const unsigned char orBits = checkType == 0 && IsAsciiLetter(p) ? 0x20 : 0;
+  return ByteSeparator{orBits, static_cast<unsigned char>(p | orBits),
+                       IsSjisTrail(p)};
+}
 
 // The occurrences in text[0, n).
 uint32_t CountByteOccurrences(const unsigned char* text, uint32_t n,
-                              ByteSeparator sep);
+                              const ByteSeparator& sep);
 
 // Where field `number` (>= 1) lies: true with [*start, *end) when the
 // text has that many fields.
-bool FindByteField(const unsigned char* text, uint32_t n, ByteSeparator sep,
-                   uint32_t number, uint32_t* start, uint32_t* end);
+bool FindByteField(const unsigned char* text, uint32_t n,
+                   const ByteSeparator& sep, uint32_t number, uint32_t* start,
+                   uint32_t* end);
