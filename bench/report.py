@@ -289,6 +289,38 @@ def part_lines(parts_by_build):
     return lines
 
 
+def against_lines(builds, present):
+    """Per build: the cases timed beside a second plug-in, the median and
+    the lowest ratio of this one's rate to the other's, and every case
+    where this one is more than 10% slower."""
+    lines = []
+    for b in present:
+        ratios = []
+        for key, (rate, _, answer) in builds[b].items():
+            other = builds[b].get(("against",) + key[1:])
+            if key[0] != "case" or other is None:
+                continue
+            ratios.append((rate / other[0], key, answer != other[2]))
+        if not ratios:
+            continue
+        ratios.sort()
+        median = ratios[len(ratios) // 2][0]
+        slow = [r for r in ratios if r[0] < 0.9]
+        differ = [r for r in ratios if r[2]]
+        lines.append(f"- {b}: {len(ratios)} cases, median {median:.2f}x, "
+                     f"lowest {ratios[0][0]:.2f}x "
+                     f"({OP_TITLES[ratios[0][1][1]]} on {ratios[0][1][2]} "
+                     f"{ratios[0][1][3]} {shown(ratios[0][1][4])}); "
+                     f"more than 10% slower: " +
+                     (", ".join(f"{OP_TITLES[k[1]]} {k[2]} {k[3]} "
+                                f"{shown(k[4])} {r:.2f}x"
+                                for r, k, _ in slow) or "none") +
+                     ("; ANSWERS DIFFER: " + ", ".join(
+                         f"{k[1]} {k[2]} {k[3]} {k[4]}" for _, k, _ in differ)
+                      if differ else ""))
+    return lines
+
+
 def win32_target_lines(builds, sizes):
     """The 32-bit DLL's ratio to memcpy over the 64-bit one's, on the
     inputs of the engine's targets."""
@@ -358,6 +390,13 @@ def dll_section(builds, notes):
         shorts = {(k[1], k[4]): v[0] for k, v in builds[b].items()
                   if k[0] == "short"}
         out += short_lines(shorts, f"short calls, {b}")
+        out.append("")
+    ab = against_lines(builds, present)
+    if ab:
+        out.append("This plug-in over the one named by --against, timed in "
+                   "the same process in alternating rounds (best of each):")
+        out.append("")
+        out += ab
         out.append("")
     out.append("The fixed cost of a call by parts (one 50-byte CSV line, "
                "separator ','):")
