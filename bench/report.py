@@ -27,7 +27,11 @@ ROUTES = ["vok", "memchr", "string_view", "icu", "py-bytes", "py-str"]
 CORRECT = {"vok", "icu", "py-str"}
 OPS = ["count", "nth", "replaceall", "replace"]
 OP_TITLES = {"count": "CountFields", "nth": "NthField (last)",
-             "replaceall": "ReplaceAll", "replace": "Replace (first)"}
+             "replaceall": "ReplaceAll", "replace": "Replace (first)",
+             # the short calls timed beside a second plug-in (calls/s)
+             "short-count": "CountFields, one line (calls/s)",
+             "short-fieldloop": "the field loop, one line (calls/s)",
+             "short-replaceall": "ReplaceAll, one line (calls/s)"}
 SIZE_BYTES = {"64K": 64 << 10, "1M": 1 << 20, "4M": 4 << 20,
               "16M": 16 << 20, "32M": 32 << 20, "64M": 64 << 20}
 KERNELS = ["k-scalar", "k-sse2", "k-avx2"]
