@@ -11,7 +11,8 @@
 //
 // With --against, a second build of the plug-in is timed on every case in
 // the same process, in rounds that alternate the two (the best of each
-// kept), and its rows follow each case's with the kind "against".
+// kept), and its rows follow each case's with the kind "against". The
+// short calls run in as many rounds, each round through all of them.
 //
 // Prints tab-separated rows: kind (case, short, probe), op, input, size,
 // separator, rate (MB/s of source, or calls/s for short), memcpy MB/s of
@@ -33,11 +34,13 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/blind_replace.h"
 #include "bench/inputs.h"
 #include "bench/plugin_session.h"
+#include "bench/short_calls.h"
 #include "bench/suite.h"
 #include "host/plugin_loader.h"
 
@@ -267,32 +270,36 @@ void TimeCases(const bench::PluginMethods& m,
   }
 }
 
+// Each short job timed in rounds that alternate all of them, the best
+// round of each kept, so that a moment of load on the machine does not
+// fall on one side of a ratio only.
 void TimeShortCalls(const bench::PluginMethods& m,
                     const bench::PluginMethods* against, int rounds,
                     double minTime) {
-  const bench::HeldArgs args(bench::kShortLine, ",", {});
-  const bench::HeldArgs replaceArgs(bench::kShortLine, ",", "##");
-  const auto time = [minTime](const char* op, const char* route, auto job) {
-    int64_t answer = 0;
-    const double s = SecondsPerRun(minTime, [&] { answer = job(); });
-    Row("short", op, "csv-line", "-", route, 1 / s, 0, answer);
-  };
-  const std::string_view line = bench::kShortLine;
-  time("count", "vok", [&] { return bench::ShortCountLibrary(m, *args); });
-  time("count", "memchr", [&] { return bench::ShortCountMemchr(line, ','); });
-  time("fieldloop", "vok",
-       [&] { return bench::ShortFieldLoopLibrary(m, *args); });
-  time("fieldloop", "memchr",
-       [&] { return bench::ShortFieldLoopMemchr(line, ','); });
-  time("replaceall", "vok",
-       [&] { return bench::RunLibrary(m, Op::ReplaceAll, *replaceArgs); });
+  const bench::ShortCallArgs args;
+  std::map<std::pair<std::string, std::string>, std::pair<double, int64_t>>
+      bestOf;
+  std::vector<std::pair<std::string, std::string>> order;
+  for (int round = 0; round < rounds; ++round)
+    bench::EachShortCall(
+        m, args, [&](const char* op, const char* route, auto job) {
+          int64_t answer = 0;
+          const double s = SecondsPerRun(minTime, [&] { answer = job(); });
+          auto [at, fresh] = bestOf.try_emplace({op, route}, s, answer);
+          if (fresh) order.push_back({op, route});
+          at->second.first = std::min(at->second.first, s);
+        });
+  for (const auto& key : order)
+    Row("short", key.first, "csv-line", "-", key.second, 1 / bestOf[key].first,
+        0, bestOf[key].second);
   if (against == nullptr) return;
   // The same calls of both plug-ins in alternating rounds, as the cases
   // are, in calls per second.
+  const bench::JobArgs& line = *args.line;
   const auto calls = [&](const bench::PluginMethods& p, int job) {
-    return job == 0   ? bench::ShortCountLibrary(p, *args)
-           : job == 1 ? bench::ShortFieldLoopLibrary(p, *args)
-                      : bench::RunLibrary(p, Op::ReplaceAll, *replaceArgs);
+    return job == 0   ? int64_t{p.countFields(line.source, line.separator)}
+           : job == 1 ? bench::ShortFieldLoopLibrary(p, line)
+                      : bench::RunLibrary(p, Op::ReplaceAll, *args.replace);
   };
   static const char* const kJobs[] = {"short-count", "short-fieldloop",
                                       "short-replaceall"};

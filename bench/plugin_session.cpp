@@ -72,14 +72,6 @@ void SetMode(const PluginMethods& m, const JobArgs& a) {
   if (a.mode != 0) m.checkType(a.mode);
 }
 
-size_t FindByte(std::string_view line, char sep, size_t from) {
-  if (from >= line.size()) return line.size();
-  const void* hit = std::memchr(line.data() + from, sep, line.size() - from);
-  return hit == nullptr
-             ? line.size()
-             : static_cast<size_t>(static_cast<const char*>(hit) - line.data());
-}
-
 }  // namespace
 
 bool StartPlugin(const std::string& path, PluginMethods* methods,
@@ -167,44 +159,6 @@ int64_t RunLibrary(const PluginMethods& m, Op op, const JobArgs& a) {
   const int64_t length = result == nullptr ? 0 : result->length;
   ReleaseString(result);
   return length;
-}
-
-int64_t ShortCountLibrary(const PluginMethods& m, const JobArgs& a) {
-  return m.countFields(a.source, a.separator);
-}
-
-int64_t ShortFieldLoopLibrary(const PluginMethods& m, const JobArgs& a) {
-  const int32_t count = m.countFields(a.source, a.separator);
-  int64_t bytes = 0;
-  for (int32_t i = 1; i <= count; ++i) {
-    HostString field = m.nthField(a.source, a.separator, i);
-    bytes += field == nullptr ? 0 : field->length;
-    ReleaseString(field);
-  }
-  return bytes;
-}
-
-int64_t ShortCountMemchr(std::string_view line, char sep) {
-  int64_t count = 1;
-  for (size_t at = FindByte(line, sep, 0); at < line.size();
-       at = FindByte(line, sep, at + 1))
-    ++count;
-  return count;
-}
-
-int64_t ShortFieldLoopMemchr(std::string_view line, char sep) {
-  const int64_t count = ShortCountMemchr(line, sep);
-  int64_t bytes = 0;
-  for (int64_t i = 1; i <= count; ++i) {
-    // Each field is found from the start, as a call of NthField finds it.
-    size_t start = 0;
-    for (int64_t k = 1; k < i; ++k) start = FindByte(line, sep, start) + 1;
-    const size_t end = FindByte(line, sep, start);
-    HostString field = BuildString(line.substr(start, end - start));
-    bytes += field == nullptr ? 0 : field->length;
-    ReleaseString(field);
-  }
-  return bytes;
 }
 
 }  // namespace bench

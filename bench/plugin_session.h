@@ -84,12 +84,4 @@ class HeldArgs {
 // the count, or the result's length.
 int64_t RunLibrary(const PluginMethods& m, Op op, const JobArgs& a);
 
-// Short calls: one CountFields; the loop `for i = 1 to CountFields:
-// NthField(i)` with every field released. Their C twins do the same with
-// memchr on the bytes, building each field through the host.
-int64_t ShortCountLibrary(const PluginMethods& m, const JobArgs& a);
-int64_t ShortFieldLoopLibrary(const PluginMethods& m, const JobArgs& a);
-int64_t ShortCountMemchr(std::string_view line, char sep);
-int64_t ShortFieldLoopMemchr(std::string_view line, char sep);
-
 }  // namespace bench

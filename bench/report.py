@@ -27,7 +27,11 @@ ROUTES = ["vok", "memchr", "string_view", "icu", "py-bytes", "py-str"]
 CORRECT = {"vok", "icu", "py-str"}
 OPS = ["count", "nth", "replaceall", "replace"]
 OP_TITLES = {"count": "CountFields", "nth": "NthField (last)",
-             "replaceall": "ReplaceAll", "replace": "Replace (first)"}
+             "replaceall": "ReplaceAll", "replace": "Replace (first)",
+             # the short calls timed beside a second plug-in (calls/s)
+             "short-count": "CountFields, one line (calls/s)",
+             "short-fieldloop": "the field loop, one line (calls/s)",
+             "short-replaceall": "ReplaceAll, one line (calls/s)"}
 SIZE_BYTES = {"64K": 64 << 10, "1M": 1 << 20, "4M": 4 << 20,
               "16M": 16 << 20, "32M": 32 << 20, "64M": 64 << 20}
 KERNELS = ["k-scalar", "k-sse2", "k-avx2", "k-avx512"]
@@ -284,16 +288,95 @@ def interleaved_table(table):
 
 
 def short_lines(shorts, title):
-    """Calls per second on one CSV line, the library beside C."""
-    lines = [f"| {title} | vok per s | C memchr per s | vok / C |",
-             "|---|---|---|---|"]
+    """Calls per second on one CSV line: the library beside the bare C loop
+    over a plain buffer, and beside the same loop over the host's records."""
+    lines = [f"| {title} | vok per s | C per s | vok / C | C on host "
+             "records per s | vok / C on host records |",
+             "|---|---|---|---|---|---|"]
     for job, text in (("count", "CountFields"),
                       ("fieldloop", "for i = 1 to CountFields: NthField(i)")):
-        vok, c = shorts.get((job, "vok")), shorts.get((job, "memchr"))
+        vok, c, host = (shorts.get((job, r)) for r in ("vok", "c", "c-host"))
         if vok is None or c is None:
             continue
         lines.append(f"| {text} | {vok / 1e6:.2f} M | {c / 1e6:.2f} M | "
-                     f"{vok / c:.2f}x |")
+                     f"{vok / c:.2f}x | " +
+                     (f"{host / 1e6:.2f} M | {vok / host:.2f}x |"
+                      if host else "n/a | n/a |"))
+    return lines
+
+
+# The parts of a call's fixed cost, each row a call with less work left out.
+CALL_PARTS = [("frame-null", "CountFields(nil, nil): entries, status"),
+              ("frame-empty", "CountFields on empty strings: locks, records"),
+              ("count-1-byte", "CountFields on one byte"),
+              ("count-line", "CountFields on the line"),
+              ("count-line-twice", "CountFields on the line twice over "
+               "(block scan)"),
+              ("nth-field", "NthField(5) and its release"),
+              ("host-build-field", "the host's build and release of a field"),
+              ("host-locks", "the host's lock and unlock of two strings")]
+
+
+def part_lines(parts_by_build):
+    """Nanoseconds per call of each part, by build."""
+    present = [b for b in parts_by_build if parts_by_build[b]]
+    lines = ["| part | " + " | ".join(f"{b} ns" for b in present) + " |",
+             "|" + "---|" * (1 + len(present))]
+    for part, text in CALL_PARTS:
+        cells = [f"{1e9 / parts_by_build[b][part]:.1f}"
+                 if part in parts_by_build[b] else "n/a" for b in present]
+        lines.append(f"| {text} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def against_lines(builds, present):
+    """Per build: the cases timed beside a second plug-in, the median and
+    the lowest ratio of this one's rate to the other's, and every case
+    where this one is more than 10% slower."""
+    lines = []
+    for b in present:
+        ratios = []
+        for key, (rate, _, answer) in builds[b].items():
+            other = builds[b].get(("against",) + key[1:])
+            if key[0] != "case" or other is None:
+                continue
+            ratios.append((rate / other[0], key, answer != other[2]))
+        if not ratios:
+            continue
+        ratios.sort()
+        median = ratios[len(ratios) // 2][0]
+        slow = [r for r in ratios if r[0] < 0.9]
+        differ = [r for r in ratios if r[2]]
+        lines.append(f"- {b}: {len(ratios)} cases, median {median:.2f}x, "
+                     f"lowest {ratios[0][0]:.2f}x "
+                     f"({OP_TITLES[ratios[0][1][1]]} on {ratios[0][1][2]} "
+                     f"{ratios[0][1][3]} {shown(ratios[0][1][4])}); "
+                     f"more than 10% slower: " +
+                     (", ".join(f"{OP_TITLES[k[1]]} {k[2]} {k[3]} "
+                                f"{shown(k[4])} {r:.2f}x"
+                                for r, k, _ in slow) or "none") +
+                     ("; ANSWERS DIFFER: " + ", ".join(
+                         f"{k[1]} {k[2]} {k[3]} {k[4]}" for _, k, _ in differ)
+                      if differ else ""))
+    return lines
+
+
+def win32_target_lines(builds, sizes):
+    """The 32-bit DLL's ratio to memcpy over the 64-bit one's, on the
+    inputs of the engine's targets."""
+    lines = ["| input, separator | operation | size | win32 / memcpy | "
+             "win64 / memcpy | win32 over win64 |", "|---|---|---|---|---|---|"]
+    for name, sep in TARGET_CASES:
+        for op in ("count", "nth"):
+            for size in sizes:
+                key = ("case", op, name, size, sep)
+                a, b = builds["win32"].get(key), builds["win64"].get(key)
+                if not a or not b:
+                    continue
+                ratio = (a[0] / a[1]) / (b[0] / b[1])
+                lines.append(f"| {name} {shown(sep)} | {OP_TITLES[op]} | "
+                             f"{size} | {limit(a[0], a[1])} | "
+                             f"{limit(b[0], b[1])} | {ratio:.2f} |")
     return lines
 
 
@@ -335,11 +418,33 @@ def dll_section(builds, notes):
                                 "plug-in's answers" if not mismatches else
                                 "DIFFER: " + ", ".join(mismatches)))
     out.append("")
+    if "win32" in builds and "win64" in builds:
+        out.append("The 32-bit DLL beside the 64-bit one, each against "
+                   "memcpy in its own process:")
+        out.append("")
+        out += win32_target_lines(
+            builds, sorted({k[3] for k in builds["win32"] if k[0] == "case"},
+                           key=size_order))
+        out.append("")
     for b in present:
         shorts = {(k[1], k[4]): v[0] for k, v in builds[b].items()
                   if k[0] == "short"}
         out += short_lines(shorts, f"short calls, {b}")
         out.append("")
+    ab = against_lines(builds, present)
+    if ab:
+        out.append("This plug-in over the one named by --against, timed in "
+                   "the same process in alternating rounds (best of each):")
+        out.append("")
+        out += ab
+        out.append("")
+    out.append("The fixed cost of a call by parts (one 50-byte CSV line, "
+               "separator ','):")
+    out.append("")
+    out += part_lines({b: {k[4]: v[0] for k, v in builds[b].items()
+                           if k[0] == "short" and k[1] == "part"}
+                       for b in present})
+    out.append("")
     probes = [k for k in native if k[0] == "probe"]
     if probes:
         out.append("What a large string result costs, each part alone, on "

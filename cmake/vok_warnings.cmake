@@ -5,12 +5,10 @@
 # flags.
 add_library(vok_warnings INTERFACE)
 target_compile_options(vok_warnings INTERFACE
-  "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wpedantic;-Wshadow;-Wconversion;-Wno-sign-conversion;-Werror>")
-# GCC 12 at -O3 warns that std::string's own inlined copies may overlap
-# (a false positive in its library headers), which would stop the bench
-# build; GCC 13 no longer does.
-target_compile_options(vok_warnings INTERFACE
-  "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>")
+  "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wpedantic;-Wshadow;-Wconversion;-Wno-sign-conversion;-Werror>"
+  # GCC 12 at -O3 reports overlapping copies inside std::string's own
+  # inlined code that no caller can reach (its bounds are impossible).
+  "$<$<AND:$<COMPILE_LANG_AND_ID:CXX,GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>")
 
 # Links vok_warnings to each compiled target defined in `dir` and the
 # folders below it that belong to the source tree; folders added from

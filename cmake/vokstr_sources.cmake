@@ -18,6 +18,7 @@ set(VOK_CORE_SOURCES
   sjis/cpu_features.cpp
   sjis/scan_kernels.cpp
   sjis/separator_scan.cpp
+  sjis/short_scan.cpp
   ops/count_fields.cpp
   ops/nth_field.cpp
   ops/output_buffer.cpp

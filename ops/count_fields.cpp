@@ -3,9 +3,15 @@
 #include "ops/scan_start.h"
 #include "ops/status.h"
 
-FieldCount CountFields(TextSpan source, TextSpan separator, int16_t checkType) {
+FieldCount CountFields(const TextSpan& source, const TextSpan& separator,
+                       int16_t checkType) {
   if (source.length == 0) return {0, StrErrNoSource};
   if (separator.length == 0) return {1, StrErrNoSeparator};
+  if (TakesShortPass(source, separator))
+    return {1 + CountByteOccurrences(
+                    source.bytes, source.length,
+                    ByteSeparatorOf(separator.bytes[0], checkType)),
+            StrNoError};
   SeparatorScan scan;
   if (!StartScanOf(&scan, source, separator, checkType))
     return {0, StrErrNoMemory};

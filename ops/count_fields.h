@@ -15,4 +15,6 @@ struct FieldCount {
   int16_t status;
 };
 
-FieldCount CountFields(TextSpan source, TextSpan separator, int16_t checkType);
+// The spans are read through references: see NthField.
+FieldCount CountFields(const TextSpan& source, const TextSpan& separator,
+                       int16_t checkType);

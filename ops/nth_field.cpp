@@ -3,14 +3,35 @@
 #include "ops/scan_start.h"
 #include "ops/status.h"
 
-FieldPlace NthField(TextSpan source, TextSpan separator, int32_t fieldNumber,
-                    int16_t checkType) {
-  if (fieldNumber < 1) return {0, 0, true, StrErrBadFieldNumber};
-  if (source.length == 0) return {0, 0, true, StrErrNoSource};
-  if (separator.length == 0) return {0, 0, true, StrErrNoSeparator};
+namespace {
+
+void Place(FieldPlace* field, uint32_t start, uint32_t length, bool inSource,
+           int16_t status) {
+  field->start = start;
+  field->length = length;
+  field->inSource = inSource;
+  field->status = status;
+}
+
+}  // namespace
+
+void NthField(const TextSpan& source, const TextSpan& separator,
+              int32_t fieldNumber, int16_t checkType, FieldPlace* field) {
+  if (fieldNumber < 1) return Place(field, 0, 0, true, StrErrBadFieldNumber);
+  if (source.length == 0) return Place(field, 0, 0, true, StrErrNoSource);
+  if (separator.length == 0) return Place(field, 0, 0, true, StrErrNoSeparator);
+  if (TakesShortPass(source, separator)) {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    if (!FindByteField(source.bytes, source.length,
+                       ByteSeparatorOf(separator.bytes[0], checkType),
+                       static_cast<uint32_t>(fieldNumber), &start, &end))
+      return Place(field, 0, 0, false, StrNoError);
+    return Place(field, start, end - start, true, StrNoError);
+  }
   SeparatorScan scan;
   if (!StartScanOf(&scan, source, separator, checkType))
-    return {0, 0, true, StrErrNoMemory};
+    return Place(field, 0, 0, true, StrErrNoMemory);
 
   // Stop at the requested occurrence: the rest is never searched.
   const auto wanted = static_cast<uint64_t>(fieldNumber);
@@ -21,11 +42,11 @@ FieldPlace NthField(TextSpan source, TextSpan separator, int32_t fieldNumber,
   const uint32_t L = separator.length;
   if (found == wanted) {
     const uint32_t start = wanted >= 2 ? beforeLast + L : 0;
-    return {start, last - start, true, StrNoError};
+    return Place(field, start, last - start, true, StrNoError);
   }
   if (found + 1 == wanted) {
     const uint32_t start = found >= 1 ? last + L : 0;
-    return {start, source.length - start, true, StrNoError};
+    return Place(field, start, source.length - start, true, StrNoError);
   }
-  return {0, 0, false, StrNoError};  // fewer fields than asked for
+  return Place(field, 0, 0, false, StrNoError);  // fewer fields than asked for
 }

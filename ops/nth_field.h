@@ -7,7 +7,10 @@
 
 // The field: `length` bytes at offset `start` of the source. A source with
 // fewer fields gives the empty field outside it (`inSource` false). On a
-// failure the field is empty, at the source's start.
+// failure the field is empty, at the source's start. Written through a
+// pointer and the spans read through references, so that no field of
+// these small records travels packed with its neighbours (a packed
+// record is stored in pieces and loaded whole, which stalls the load).
 struct FieldPlace {
   uint32_t start;
   uint32_t length;
@@ -15,5 +18,5 @@ struct FieldPlace {
   int16_t status;
 };
 
-FieldPlace NthField(TextSpan source, TextSpan separator, int32_t fieldNumber,
-                    int16_t checkType);
+void NthField(const TextSpan& source, const TextSpan& separator,
+              int32_t fieldNumber, int16_t checkType, FieldPlace* field);

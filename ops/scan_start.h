@@ -4,6 +4,7 @@
 
 #include "ops/text_span.h"
 #include "sjis/separator_scan.h"
+#include "sjis/short_scan.h"
 
 // False when the heap refuses a working buffer; the scan then holds
 // nothing.
@@ -12,4 +13,10 @@ inline bool StartScanOf(SeparatorScan* scan, TextSpan text, TextSpan sep,
   const SepKind kind = ClassifySeparator(sep.bytes, sep.length, checkType);
   return StartSeparatorScan(scan, kind, text.bytes, text.length, sep.bytes,
                             sep.length);
+}
+
+// Whether the text is short and the separator one byte, so that one pass
+// over the text (sjis/short_scan.h) does the whole search.
+inline bool TakesShortPass(TextSpan text, TextSpan sep) {
+  return sep.length == 1 && text.length <= kShortTextLimit;
 }

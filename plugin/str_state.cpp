@@ -2,12 +2,6 @@
 
 StrState gStrState = {0, 0, 0};
 
-void BeginTextCall() { gStrState.status = StrNoError; }
-
-void EndTextCall() {
-  if (gStrState.checkType == 1) gStrState.checkType = 0;
-}
-
 extern "C" VOK_CDECL void vok_StrCheckType(int32_t type) {
   // The low 16 bits, read as a signed value: 65536 selects mode 0.
   gStrState.checkType =

@@ -16,11 +16,13 @@ struct StrState {
 extern StrState gStrState;
 
 // First step of every text operation: clear the status.
-void BeginTextCall();
+inline void BeginTextCall() { gStrState.status = StrNoError; }
 
 // Last step of every text operation, on every path: a one-shot mode 1 is
 // used up; every other mode stays.
-void EndTextCall();
+inline void EndTextCall() {
+  if (gStrState.checkType == 1) gStrState.checkType = 0;
+}
 
 extern "C" {
 VOK_CDECL void vok_StrCheckType(int32_t type);

@@ -54,8 +54,8 @@ extern "C" VOK_CDECL HostString vok_NthField(HostString source,
                                              int32_t fieldNumber) {
   const HostString strings[] = {source, separator};
   return TextCall<ReadBeforeLock>(strings, [=](const TextSpan* t) {
-    const FieldPlace field =
-        NthField(t[0], t[1], fieldNumber, gStrState.checkType);
+    FieldPlace field;
+    NthField(t[0], t[1], fieldNumber, gStrState.checkType, &field);
     gStrState.status = field.status;
     return BuildResultString(
         field.inSource ? t[0].bytes + field.start : nullptr, field.length);

@@ -7,19 +7,25 @@
 # the native plug-in, and prints the report.
 # Figures land in build/bench/results: report.md, results.csv/json,
 # growth.csv, dll-*.tsv and chart.png.
-# Usage: scripts/bench.sh [--quick] [--dll]
+# Usage: scripts/bench.sh [--quick] [--dll] [--against=TREE]
 #   --quick  1 MB inputs only, shorter timings (a few minutes)
 #   --dll    only the DLL-under-wine section (with --quick: 1 MB only)
+#   --against=TREE  time the plug-ins built in another tree (its
+#            build/bench/bin/vokstr.so, or build/native/bin/vokstr.so, and
+#            build/win32|win64/bin/vokstr.dll) beside these, case by case
+#            in the same process
 set -eu
 cd "$(dirname "$0")/.."
 
 quick=no
 dll_only=no
+against=
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=yes ;;
     --dll) dll_only=yes ;;
-    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --against=?*) against=${arg#--against=} ;;
+    -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument '$arg'" >&2; exit 2 ;;
   esac
 done
@@ -92,8 +98,24 @@ fi
 rm -f "$results"/dll-*.tsv "$results/dll-notes.txt"
 timing_args="--cases=$corpus/cases.tsv --sizes=$big_sizes --min-time=$dll_min_time"
 echo "== DLL timing: native" >&2
+# The other tree's plug-in for `build`, or nothing when it has none.
+other_plugin() {
+  [ -n "$against" ] || return 0
+  for path in "$@"; do
+    if [ -f "$against/$path" ]; then
+      # wine reads an absolute path through its drive Z:
+      case "$path:$against" in
+        *.dll:/*) echo "--against=Z:$against/$path" ;;
+        *) echo "--against=$against/$path" ;;
+      esac
+      return 0
+    fi
+  done
+  echo "   --against: $against has none of $*" >&2
+}
 # shellcheck disable=SC2086
 GLIBC_TUNABLES=$tunables build/bench/bin/dll_timing $timing_args \
+  $(other_plugin build/bench/bin/vokstr.so build/native/bin/vokstr.so) \
   >"$results/dll-native.tsv"
 note() { echo "$1" >>"$results/dll-notes.txt"; echo "   $1" >&2; }
 for build in win32 win64; do
@@ -124,6 +146,7 @@ for build in win32 win64; do
   # shellcheck disable=SC2086
   env -u GLIBC_TUNABLES "build/$build/wine-run.sh" \
     "build/$build/bin/dll_timing.exe" $timing_args \
+    $(other_plugin "build/$build/bin/vokstr.dll") \
     >"$results/dll-$build.tsv" || {
     note "$build: dll_timing failed"
     rm -f "$results/dll-$build.tsv"

@@ -166,9 +166,9 @@ exit "$status"
 # The faults. Snippets are short and specific, so that they survive code
 # moving between files; each must stay unique under sjis/, ops/ and plugin/.
 : <<'__FAULTS__'
-# lead-run parity through a block of lead bytes only is dropped
-<<< *carry = carryOut ^ (in & Mask{other == 0});
->>> *carry = carryOut;
+# the carry into a block leaves its first byte among the lead bytes
+<<< lead &= ~in;
+>>> lead &= ~Mask{0};
 
 # backward parity recovery ignores a lone lead byte that ends a block
 <<< s->leadBreak - b < kBlock)
@@ -194,9 +194,9 @@ exit "$status"
 <<< n - b >= kBlock + 128
 >>> n - b >= kBlock + 32
 
-# the carry into a block turns only its first byte, not its first run
-<<< return evenCarry ^ (firstRun & (0 - in));
->>> return evenCarry ^ (firstRun & (0 - in) & Mask{1});
+# the first byte after an odd run of the block before is not marked
+<<< const Mask follows = (lead << 1) | in;
+>>> const Mask follows = lead << 1;
 
 # low bits of a whole block taken as none
 <<< return k >= kBlock ? kAllStarts : (Mask{1} << k) - 1;

@@ -14,7 +14,7 @@
 
 namespace {
 
-#include "sjis/block_scan.inc"
+#include "sjis/kernel_table.inc"
 
 struct Avx2Lanes {
   using Vec = __m256i;

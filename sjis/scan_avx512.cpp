@@ -18,7 +18,7 @@
 
 namespace {
 
-#include "sjis/block_scan.inc"
+#include "sjis/kernel_table.inc"
 
 // A one-byte occurrence replaced by two bytes, for 32 text bytes at a time:
 // the bytes (the new string's first byte at each occurrence) are spread to

@@ -14,7 +14,7 @@
 
 namespace {
 
-#include "sjis/block_scan.inc"
+#include "sjis/kernel_table.inc"
 
 struct NeonLanes {
   using Vec = uint8x16_t;

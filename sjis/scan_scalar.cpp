@@ -8,7 +8,7 @@
 
 namespace {
 
-#include "sjis/block_scan.inc"
+#include "sjis/kernel_table.inc"
 
 struct ByteLanes {
   using Vec = unsigned char;

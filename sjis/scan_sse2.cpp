@@ -12,7 +12,7 @@
 
 namespace {
 
-#include "sjis/block_scan.inc"
+#include "sjis/kernel_table.inc"
 
 struct Sse2Lanes {
   using Vec = __m128i;
