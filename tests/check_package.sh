@@ -1,6 +1,7 @@
 #!/bin/sh
 # Unpacks the release archives and checks what a user gets: the listed
-# files and their SHA-256 sums; each DLL and the .so under 300,000 bytes,
+# files and their SHA-256 sums; each DLL under 300,000 bytes and the .so
+# (which carries the AVX-512 kernel too) under 400,000,
 # without debug information, byte for byte the file that the suites of its
 # build tested; the DLLs' imports, exports, machine and version resources;
 # each plug-in loaded by the independent loader (the DLLs under wine), and
@@ -17,11 +18,11 @@ trap 'rm -rf "$work"' EXIT
 fail=0
 bad() { echo "package: $*"; fail=1; }
 
-# The plug-in file FILE, shipped from the build BUILD: small, stripped and
-# the tested file itself.
+# The plug-in file FILE, shipped from the build BUILD: under LIMIT bytes,
+# stripped and the tested file itself.
 shipped() {
   size=$(wc -c <"$1")
-  [ "$size" -lt 300000 ] || bad "$1 has $size bytes, 300,000 or more"
+  [ "$size" -lt "$4" ] || bad "$1 has $size bytes, $4 or more"
   if "$2" -h "$1" | grep -q '\.debug_'; then bad "$1 carries debug information"; fi
   cmp -s "$1" "$3" || bad "$1 is not the tested $3"
 }
@@ -47,7 +48,7 @@ for arch in x86 x64; do
   bin="$root/build/$build/bin"
   dll="$dir/vokstr-$arch.dll"
   host="$dir/vokhost-$arch.exe"
-  shipped "$dll" "$tools-objdump" "$bin/vokstr.dll"
+  shipped "$dll" "$tools-objdump" "$bin/vokstr.dll" 300000
   cmp -s "$host" "$bin/vokhost.exe" || bad "$host is not the tested vokhost.exe"
   sh tests/check_dll.sh "$dll" "$tools-objdump" "$format" || fail=1
   for file in vokstr-$arch.dll vokhost-$arch.exe; do
@@ -66,7 +67,7 @@ listing=$(cd "$dir" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\
   bad "the Linux archive holds $listing"
 (cd "$dir" && sha256sum --quiet -c SHA256SUMS) || bad "Linux SHA256SUMS"
 bin="$root/build/native/bin"
-shipped "$dir/lib/vokstr/vokstr.so" objdump "$bin/vokstr.so"
+shipped "$dir/lib/vokstr/vokstr.so" objdump "$bin/vokstr.so" 400000
 cmp -s "$dir/lib/vokstr/vokhost" "$bin/vokhost" || bad "vokhost is not the tested one"
 sh tests/check_so.sh "$dir/lib/vokstr/vokstr.so" || fail=1
 (cd "$dir/lib/vokstr" && "$bin/independent_loader" ./vokstr.so) || bad "independent loader, Linux"
