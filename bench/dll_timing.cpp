@@ -66,21 +66,27 @@ double Now() {
       .count();
 }
 
-// Seconds per run of `job`: the best of five rounds, each of enough runs to
-// last minTime / 5.
+// How many runs of `job` last minTime / 5, found by running it.
 template <typename Job>
-double SecondsPerRun(double minTime, Job job) {
+int64_t RunsLasting(double minTime, Job& job) {
   int64_t runs = 1;
   for (;;) {
     const double start = Now();
     for (int64_t i = 0; i < runs; ++i) job();
     const double elapsed = Now() - start;
-    if (elapsed >= minTime / 5 || runs >= (int64_t{1} << 30)) break;
+    if (elapsed >= minTime / 5 || runs >= (int64_t{1} << 30)) return runs;
     const double wanted = static_cast<double>(runs) * minTime / 5 / elapsed;
     runs = elapsed <= 0
                ? runs * 10
                : std::max(runs + 1, static_cast<int64_t>(wanted * 1.2));
   }
+}
+
+// Seconds per run of `job`: the best of five rounds, each of enough runs to
+// last minTime / 5.
+template <typename Job>
+double SecondsPerRun(double minTime, Job job) {
+  const int64_t runs = RunsLasting(minTime, job);
   double best = 1e30;
   for (int round = 0; round < 5; ++round) {
     const double start = Now();
@@ -109,17 +115,7 @@ Timed TimeBesideCopy(double minTime, const std::string& text,
     std::memcpy(into->data(), text.data(), text.size());
     gSink = (*into)[text.size() / 2];
   };
-  int64_t runs = 1;
-  for (;;) {
-    const double start = Now();
-    for (int64_t i = 0; i < runs; ++i) job();
-    const double elapsed = Now() - start;
-    if (elapsed >= minTime / 5 || runs >= (int64_t{1} << 30)) break;
-    const double wanted = static_cast<double>(runs) * minTime / 5 / elapsed;
-    runs = elapsed <= 0
-               ? runs * 10
-               : std::max(runs + 1, static_cast<int64_t>(wanted * 1.2));
-  }
+  const int64_t runs = RunsLasting(minTime, job);
   Timed best;
   for (int round = 0; round < 5; ++round) {
     double start = Now();
