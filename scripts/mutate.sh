@@ -166,9 +166,13 @@ exit "$status"
 # The faults. Snippets are short and specific, so that they survive code
 # moving between files; each must stay unique under sjis/, ops/ and plugin/.
 : <<'__FAULTS__'
-# the carry into a block leaves its first byte among the lead bytes
-<<< lead &= ~in;
->>> lead &= ~Mask{0};
+# the carry through a block of nothing but lead bytes dropped
+<<< *carry = carryOut ^ (in & Mask{other == 0});
+>>> *carry = carryOut;
+
+# the carry into a block flips only its first byte, not its first run
+<<< return evenCarry ^ (firstRun & (0 - in));
+>>> return evenCarry ^ (firstRun & 1 & (0 - in));
 
 # backward parity recovery ignores a lone lead byte that ends a block
 <<< s->leadBreak - b < kBlock)
