@@ -174,6 +174,18 @@ exit "$status"
 <<< return evenCarry ^ (firstRun & (0 - in));
 >>> return evenCarry ^ (firstRun & 1 & (0 - in));
 
+# a three-byte separator's middle letter compared in one case only
+<<< const unsigned char secondOr = folds && IsAsciiLetter(second) ? 0x20 : 0;
+>>> const unsigned char secondOr = 0;
+
+# the middle byte's test one byte off
+<<< Passing<V>(w.head + 1, V::Splat(s->secondOr),
+>>> Passing<V>(w.head + 2, V::Splat(s->secondOr),
+
+# three-byte separators decided by their masks even where hits are verified
+<<< if (middleTested && !s->verify) return accepted;
+>>> if (middleTested) return accepted;
+
 # backward parity recovery ignores a lone lead byte that ends a block
 <<< s->leadBreak - b < kBlock)
 >>> s->leadBreak - b < kBlock - 1)

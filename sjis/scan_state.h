@@ -26,7 +26,9 @@ struct ScanState {
   uint32_t L;
   // A start passes the first-byte test when (text byte | firstOr) ==
   // firstValue, likewise for the last byte: the OR is 0x20 for a letter
-  // of a folding kind, which joins exactly its two cases, else 0.
+  // of a folding kind, which joins exactly its two cases, else 0. The
+  // middle byte's test of a three-byte separator (secondOr, secondValue,
+  // below) is the same.
   unsigned char firstOr, firstValue, lastOr, lastValue;
   bool folds;  // inner letters match in either case
   // Accepted only where a character starts; only for a first byte of the
@@ -62,6 +64,7 @@ struct ScanState {
   uint64_t pending;  // accepted starts of block pendingBase not handed out
   uint32_t pendingBase;
   bool done;  // every block has been looked at
+  unsigned char secondOr, secondValue;
 };
 
 // Where a copying scan writes: the text from `from` on, with each of the

@@ -53,6 +53,8 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
   const unsigned char last = P[L - 1];
   const unsigned char firstOr = folds && IsAsciiLetter(first) ? 0x20 : 0;
   const unsigned char lastOr = folds && IsAsciiLetter(last) ? 0x20 : 0;
+  const unsigned char second = L == 3 ? P[1] : 0;
+  const unsigned char secondOr = folds && IsAsciiLetter(second) ? 0x20 : 0;
   // A first byte outside the trail class always starts a character, so
   // such a kind needs no boundary test.
   const bool boundary = kind != SepPlain && IsSjisTrail(first);
@@ -88,6 +90,8 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
       .pending = 0,
       .pendingBase = 0,
       .done = L > n,
+      .secondOr = secondOr,
+      .secondValue = static_cast<unsigned char>(second | secondOr),
   };
   ScanState& s = scan->state;
   scan->functions = ActiveScanFunctions();

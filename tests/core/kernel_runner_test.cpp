@@ -152,6 +152,7 @@ TEST_P(EachKernelTest, DenseAndAdversarialTexts) {
       {"\x82\x61", "a"},  // a letter as a trail byte
       {"a\x82\x61", "A\x82\x61"},
       {"a\x81\x61", "A\x81\x41"},  // verified kind, never equal
+      {"b\x82\x41", "B\x82\x61"},  // the same, not overlapping itself
       {"\x81\x40\x40", "\x40\x40"},
       {"A\x81\x81\x40", "a\x81"},  // ends in a lone lead byte
       {"\x81\x81\x5C", "\x81"},
