@@ -186,6 +186,10 @@ exit "$status"
 <<< if (middleTested && !s->verify) return accepted;
 >>> if (middleTested) return accepted;
 
+# the AVX-512 copy of a run takes its second half from the first
+<<< _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+>>> _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+
 # backward parity recovery ignores a lone lead byte that ends a block
 <<< s->leadBreak - b < kBlock)
 >>> s->leadBreak - b < kBlock - 1)

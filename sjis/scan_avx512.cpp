@@ -52,6 +52,16 @@ struct Avx512Lanes {
   using Hits = __mmask64;  // a compare's result
   static constexpr unsigned kWidth = 64;
   static Vec Load(const unsigned char* p) { return _mm512_loadu_si512(p); }
+  // Runs between occurrences copy in two 32-byte halves: one 64-byte
+  // store per occurrence, always across two cache lines, ran slower.
+  static void Copy64(unsigned char* to, const unsigned char* from) {
+    const __m256i low =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i high =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), high);
+  }
   static void Store(unsigned char* p, Vec v) { _mm512_storeu_si512(p, v); }
   static Vec Splat(unsigned char b) {
     return _mm512_set1_epi8(static_cast<char>(b));
