@@ -190,6 +190,10 @@ exit "$status"
 <<< _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
 >>> _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
 
+# the exact copy forgets the new string's length in its write position
+<<< return written + run + t->withLength;
+>>> return written + run;
+
 # backward parity recovery ignores a lone lead byte that ends a block
 <<< s->leadBreak - b < kBlock)
 >>> s->leadBreak - b < kBlock - 1)
