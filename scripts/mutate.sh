@@ -194,6 +194,10 @@ exit "$status"
 <<< return written + run + t->withLength;
 >>> return written + run;
 
+# the masked load of a short text reads one byte past it
+<<< _mm512_maskz_loadu_epi8(_bzhi_u64(~uint64_t{0}, count), p);
+>>> _mm512_maskz_loadu_epi8(_bzhi_u64(~uint64_t{0}, count + 1), p);
+
 # backward parity recovery ignores a lone lead byte that ends a block
 <<< s->leadBreak - b < kBlock)
 >>> s->leadBreak - b < kBlock - 1)

@@ -52,6 +52,11 @@ struct Avx512Lanes {
   using Hits = __mmask64;  // a compare's result
   static constexpr unsigned kWidth = 64;
   static Vec Load(const unsigned char* p) { return _mm512_loadu_si512(p); }
+  // The first count bytes from p (count <= 64), zeros after them; the
+  // bytes past count are not read, so they may lie on no page at all.
+  static Vec LoadFirst(const unsigned char* p, unsigned count) {
+    return _mm512_maskz_loadu_epi8(_bzhi_u64(~uint64_t{0}, count), p);
+  }
   // Runs between occurrences copy in two 32-byte halves: one 64-byte
   // store per occurrence, always across two cache lines, ran slower.
   static void Copy64(unsigned char* to, const unsigned char* from) {
