@@ -7,8 +7,8 @@
 
 // Which builds carry the AVX-512 kernel: 64-bit x86 outside Windows. In
 // 32-bit builds, with blocks of 32 starts, it ran no faster than AVX2; in
-// the 64-bit DLL, under wine, counts of long separators ran at a third to
-// four fifths of AVX2's speed while the same scans ran faster natively.
+// the 64-bit DLL, under wine, it won on the median case but lost 5 to 20%
+// on one case in seven, and made the DLL a quarter larger.
 #if defined(__x86_64__) && !defined(_WIN32)
 #define VOK_CARRIES_AVX512 1
 #else
