@@ -198,6 +198,18 @@ exit "$status"
 <<< _mm512_maskz_loadu_epi8(_bzhi_u64(~uint64_t{0}, count), p);
 >>> _mm512_maskz_loadu_epi8(_bzhi_u64(~uint64_t{0}, count + 1), p);
 
+# the run of expanded whole blocks takes one occurrence more than is left
+<<< if (c > r.left) break;
+>>> if (c > r.left + 1) break;
+
+# the run of expanded whole blocks goes on to the text's last whole block
+<<< for (; s->n - r.b >= kBlock + 128; r.b += kBlock) {
+>>> for (; s->n - r.b >= kBlock; r.b += kBlock) {
+
+# a block without occurrences in the run of expanded blocks copied from one byte on
+<<< Copy64<V>(out + r.written, s->text + r.b);
+>>> Copy64<V>(out + r.written, s->text + r.b + 1);
+
 # backward parity recovery ignores a lone lead byte that ends a block
 <<< s->leadBreak - b < kBlock)
 >>> s->leadBreak - b < kBlock - 1)
@@ -223,8 +235,8 @@ exit "$status"
 >>> n - b >= kBlock + 32
 
 # the first byte after an odd run of the block before is not marked
-<<< const Mask follows = (lead << 1) | in;
->>> const Mask follows = lead << 1;
+<<< return evenCarry ^ (firstRun & (0 - in));
+>>> return evenCarry ^ (firstRun & ~Mask{1} & (0 - in));
 
 # low bits of a whole block taken as none
 <<< return k >= kBlock ? kAllStarts : (Mask{1} << k) - 1;
@@ -327,8 +339,8 @@ exit "$status"
 >>> while (i + 2 < L) i += CharLen(P, L, i);
 
 # lead runs that start on an even byte taken as odd ones
-<<< const Mask oddRunStarts = lead & ~kEven & ~follows;
->>> const Mask oddRunStarts = lead & kEven & ~follows;
+<<< const Mask oddRunStarts = lead & ~follows & ~kEven;
+>>> const Mask oddRunStarts = lead & ~follows & kEven;
 
 # whole vectors written up to the output's end, without the room they need
 <<< limit - written >= gap + kBlock + 128 + c * d
