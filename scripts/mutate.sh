@@ -267,8 +267,8 @@ exit "$status"
 >>> return true;
 
 # inner bytes folded even when they are no letters
-<<< !(LetterByte(p) && (t[j] | 0x20) == (p | 0x20))
->>> !((t[j] | 0x20) == (p | 0x20))
+<<< return t == p || (LetterByte(p) && (t | 0x20) == (p | 0x20));
+>>> return t == p || ((t | 0x20) == (p | 0x20));
 
 # backward parity recovery counts the run from the wrong end
 <<< return (kBlock - 1 - TopBit(~lead)) & 1;
