@@ -1,5 +1,5 @@
-// vokhost cut: the fields of each Shift_JIS line, cut by the plug-in's own
-// methods, so that a separator matches only where the library says it does.
+// vokhost cut: the fields of each Shift_JIS line, cut by the library at
+// the separators it accepts, exactly as it cuts each line on its own.
 #pragma once
 
 #include "tools/vokhost/cut_options.h"
@@ -7,8 +7,8 @@
 
 namespace vokhost {
 
-// Runs the cut over its files (or standard input) with the plug-in loaded;
-// returns the exit status.
+// Runs the cut over its files (or standard input); returns the exit
+// status. No plug-in is needed.
 int RunCut(const VokhostOptions& options, const CutOptions& cut);
 
 }  // namespace vokhost

@@ -26,7 +26,8 @@ int ForEachLine(int fd, const std::string& name, LineTally* tally,
                 const std::string& prefix) {
   LineReader reader;
   StartLineReader(&reader, fd, kLongestHostString);
-  LinePlace place{&prefix, 0};
+  LinePlace place;
+  place.prefix = &prefix;
   for (;;) {
     TextLine line;
     const LineEvent event = NextLine(&reader, &line);
@@ -42,6 +43,7 @@ int ForEachLine(int fd, const std::string& name, LineTally* tally,
                      std::strerror(errno) + "\n");
         return kExitInputOutput;
       }
+      ++place.reads;
       continue;
     }
     ++tally->lines;
@@ -58,6 +60,9 @@ int ForEachLine(int fd, const std::string& name, LineTally* tally,
                    "\n");
       continue;
     }
+    place.ahead = std::string_view(
+        line.text.data(),
+        static_cast<size_t>(reader.data + reader.end - line.text.data()));
     onLine(line, place);
   }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "tools/vokhost/text_lines.h"
 
@@ -26,6 +27,11 @@ struct LineTally {
 struct LinePlace {
   const std::string* prefix = nullptr;
   uint64_t number = 0;
+  // The input read so far from the line's start on: the line and what
+  // follows it, for a caller that scans ahead. The bytes stay in place
+  // until `reads` changes.
+  std::string_view ahead;
+  uint64_t reads = 0;  // reads of the input so far
 };
 std::string Where(const LinePlace& place);
 

@@ -181,10 +181,12 @@ int Run(const std::vector<std::string>& args) {
                              : "vokhost " VOKHOST_VERSION "\n");
     return FlushedExitStatus();
   }
-  CutOptions cut;
-  if (options.command == "cut" &&
-      !ParseCutOptions(options.arguments, &cut, &error))
-    return UsageError("cut: " + error);
+  if (options.command == "cut") {
+    CutOptions cut;
+    if (!ParseCutOptions(options.arguments, &cut, &error))
+      return UsageError("cut: " + error);
+    return RunCut(options, cut);  // the library's own: no plug-in
+  }
 
   host::LoadedPlugin plugin;
   const std::string path = options.pluginPath.empty()
@@ -206,7 +208,6 @@ int Run(const std::vector<std::string>& args) {
     }
     return FlushedExitStatus();
   }
-  if (options.command == "cut") return RunCut(options, cut);
   return RunCall(options);
 }
 

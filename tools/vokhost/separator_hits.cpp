@@ -1,0 +1,62 @@
+#include "tools/vokhost/separator_hits.h"
+
+#include <cstring>
+
+#include "include/vokstr.h"
+
+namespace vokhost {
+
+void StartHits(SeparatorHits* hits, std::string_view separator,
+               unsigned flags) {
+  hits->separator = separator;
+  hits->flags = flags;
+  hits->perLine =
+      std::memchr(separator.data(), '\n', separator.size()) != nullptr;
+  hits->base = nullptr;
+}
+
+void BeginLine(SeparatorHits* hits, const TextLine& line,
+               const LinePlace& place) {
+  SeparatorHits& h = *hits;
+  if (h.perLine || h.base == nullptr || place.reads != h.reads) {
+    // A search from this line's start: over the line alone, or over all
+    // the reader holds from it on.
+    h.base = line.text.data();
+    h.length = h.perLine ? line.text.size() : place.ahead.size();
+    h.reads = place.reads;
+    h.written = h.next = 0;
+    h.more = true;
+    h.resume = 0;
+    h.lineStart = 0;
+  } else {
+    h.lineStart = static_cast<size_t>(line.text.data() - h.base);
+  }
+  h.lineLength = line.text.size();
+}
+
+int SearchOn(SeparatorHits* hits) {
+  SeparatorHits& h = *hits;
+  // The search restarts at the line's start, a character start, so that
+  // no search walks back over lines already cut.
+  const uint64_t from = h.resume > h.lineStart ? h.resume - h.lineStart : 0;
+  h.base += h.lineStart;
+  h.length -= h.lineStart;
+  h.lineStart = 0;
+  size_t written = 0;
+  const int status = vok_find_all(
+      h.base, h.length, h.separator.data(), h.separator.size(), h.flags,
+      static_cast<size_t>(from), h.offsets, kHitsAtOnce, &written);
+  h.next = 0;
+  if (status != VOK_OK) {
+    h.written = 0;
+    h.more = false;
+    h.base = nullptr;  // the next line searches afresh
+    return status;
+  }
+  h.written = written;
+  h.more = written == kHitsAtOnce;
+  if (written > 0) h.resume = h.offsets[written - 1] + h.separator.size();
+  return VOK_OK;
+}
+
+}  // namespace vokhost
