@@ -232,6 +232,115 @@ TEST(VokhostCut, NeighbouringFieldsOfALongerSeparator) {
   }
 }
 
+// Separators that overlap themselves, hold a CR or a line feed, or follow
+// a lone lead byte at a line's end: each line is cut as it is on its own,
+// without its line end.
+TEST(VokhostCut, SeparatorsNearLineEnds) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* input;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"-d", "--", "-f", "2"}, "a---b\n", "-b\n"},
+      {{"-d", "--", "-f", "3"}, "a----b\r\n", "b\r\n"},
+      // The CR of a CR LF is the line end, not a separator.
+      {{"-d", "x:0D", "-f", "2"}, "a\rb\r\nc\r\nd\re\r\r\n", "b\r\nc\r\ne\r\n"},
+      {{"-d", "x:0D", "-f", "2", "-s"}, "c\r\n\r\n", ""},
+      {{"-d", "x:0D0A", "-f", "1", "-s"}, "a\r\nb\r\n", ""},
+      // A separator that would run into the line end is none.
+      {{"-d", "x:620D", "-f", "1"}, "ab\r\nab\rc\r\n", "ab\r\na\r\n"},
+      {{"-d", "x:0A", "-f", "2"}, "a\nb", "a\nb"},
+      {{"-d", "x:5C", "-f", "2"},
+       "a\x95\n\\b\n" HYO "\r\n",
+       "a\x95\nb\n" HYO "\r\n"},
+      {{"-d", ",", "-f", "2"},
+       "a\x95\n,b\x95\r\nc,\x95\n",
+       "a\x95\nb\x95\r\n\x95\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--raw", "cut"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = RunVokhost(args, c.input);
+    EXPECT_EQ(run.out, c.expected) << c.args[1] << " " << c.input;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+  }
+}
+
+// More separators than one search hands out at once, in one line and
+// before it: a search that goes on in the middle of a line.
+TEST(VokhostCut, LineWithThousandsOfFields) {
+  std::string input, expected;
+  for (int i = 0; i < 3000; ++i) input += "a,b\n";
+  for (int i = 0; i < 3000; ++i) expected += "a\n";
+  std::string many = "1";
+  std::string kept = "1";
+  for (int i = 2; i <= 10000; ++i) {
+    many += "," + std::to_string(i);
+    if (i != 2) kept += ";" + std::to_string(i);
+  }
+  input += many + "\r\n";
+  expected += kept + "\r\n";
+  const Outcome run = RunVokhost({"--raw", "cut", "-d", ",", "-f", "2",
+                                  "--complement", "--output-delimiter", ";"},
+                                 input);
+  EXPECT_TRUE(run.out == expected) << run.out.substr(run.out.size() - 100);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// Lines of every length across the reader's 1 MiB blocks, so that fields,
+// separators and line ends straddle a block's end (the first line puts a
+// separator across the first), each cut by its known fields.
+TEST(VokhostCut, LinesAcrossTheReadersBlocks) {
+  struct Case {
+    const char* separator;  // as given to -d
+    std::string bytes;
+    const char* fields;
+  };
+  const Case cases[] = {
+      {",", ",", "2"},        {",", ",", "1,3"}, {"x:955C", HYO, "2-3"},
+      {"x:955C", HYO, "1,3"}, {"--", "--", "2"}, {"x:0D", "\r", "2-3"},
+  };
+  // Pieces without a comma, a CR, a hyphen or 表 at a character start;
+  // 83 95 5C is a kanji and a backslash.
+  const std::string pieces[] = {"a", "Z9", SO, "\x83\x95\\", NOU "x"};
+  for (const Case& c : cases) {
+    std::string input, expected;
+    uint32_t seed = 7;
+    for (size_t i = 0; input.size() < (size_t{3} << 20); ++i) {
+      std::vector<std::string> fields;
+      if (i == 0) {
+        fields = {std::string((size_t{1} << 20) - 1, 'p'), "q", "r"};
+      } else {
+        for (size_t f = 0; f <= i % 4; ++f) {
+          seed = seed * 1103515245u + 12345u;
+          std::string field;
+          for (size_t n = 1 + (seed >> 8) % 900; n > 0; --n)
+            field += pieces[((seed >> 4) ^ n) % 5];
+          fields.push_back(field);
+        }
+      }
+      if (i % 5 == 2) fields.back() += "\x95";  // a lone lead byte at the end
+      std::string line = fields[0];
+      for (size_t f = 1; f < fields.size(); ++f) line += c.bytes + fields[f];
+      // The fields named, or the whole line when it has one field.
+      const std::string_view list = c.fields;
+      const size_t first = list == "1,3" ? 0 : 1;
+      std::string cut = fields.size() == 1 ? line : fields[first];
+      if (fields.size() > 2 && list != "2") cut += c.bytes + fields[2];
+      const char* end = i % 3 == 0 ? "\n" : "\r\n";
+      input += line + end;
+      expected += cut + end;
+    }
+    const Outcome run =
+        RunVokhost({"--raw", "cut", "-d", c.separator, "-f", c.fields}, input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.size(), expected.size())
+        << c.separator << " " << c.fields;
+    EXPECT_TRUE(run.out == expected) << c.separator << " " << c.fields;
+  }
+}
+
 TEST(VokhostCut, ReadsFilesInTurnAndStandardInputAsDash) {
   const std::string first = ScratchFile("first.csv", "a,b\n");
   const Outcome run = RunVokhost(

@@ -10,7 +10,7 @@ void StartHits(SeparatorHits* hits, std::string_view separator,
                unsigned flags) {
   hits->separator = separator;
   hits->flags = flags;
-  hits->perLine =
+  hits->inNoLine =
       std::memchr(separator.data(), '\n', separator.size()) != nullptr;
   hits->base = nullptr;
 }
@@ -18,14 +18,13 @@ void StartHits(SeparatorHits* hits, std::string_view separator,
 void BeginLine(SeparatorHits* hits, const TextLine& line,
                const LinePlace& place) {
   SeparatorHits& h = *hits;
-  if (h.perLine || h.base == nullptr || place.reads != h.reads) {
-    // A search from this line's start: over the line alone, or over all
-    // the reader holds from it on.
+  if (h.base == nullptr || place.reads != h.reads) {
+    // A search from this line's start over all the reader holds from it.
     h.base = line.text.data();
-    h.length = h.perLine ? line.text.size() : place.ahead.size();
+    h.length = place.ahead.size();
     h.reads = place.reads;
     h.written = h.next = 0;
-    h.more = true;
+    h.more = !h.inNoLine;
     h.resume = 0;
     h.lineStart = 0;
   } else {

@@ -4,7 +4,7 @@
 // start afresh after each line feed, so the separators a search from a
 // line's start finds in that line are exactly those of the line alone,
 // but for one that runs into the line's CR LF, which is left out. A
-// separator with a line feed is searched for in each line by itself.
+// separator with a line feed is in no line at all.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +21,8 @@ inline constexpr size_t kHitsAtOnce = 4096;
 
 struct SeparatorHits {
   std::string_view separator;
-  unsigned flags = 0;    // the library's comparison flags
-  bool perLine = false;  // the separator holds a line feed
+  unsigned flags = 0;     // the library's comparison flags
+  bool inNoLine = false;  // the separator holds a line feed
   // The search: bytes [0, length) from `base`, a line's start, read before
   // the reader's read number `reads`.
   const char* base = nullptr;
