@@ -26,7 +26,12 @@ struct Cutter {
 
 void Write(Cutter& cutter, std::string_view bytes, const TextLine& line,
            LineTally* tally) {
-  if (!WriteStringResult(bytes, line.ending, *cutter.options)) ++tally->escaped;
+  if (cutter.options->raw) {  // the common case, without a call more
+    WriteOutput(bytes);
+    WriteOutput(line.ending);
+  } else if (!WriteStringResult(bytes, line.ending, *cutter.options)) {
+    ++tally->escaped;
+  }
 }
 
 // One run of neighbouring fields, as the line has them: from the start of

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sjis/debug_check.h"
 #include "tools/vokhost/exit_status.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/output_stream.h"
@@ -20,51 +21,36 @@ void NoteFailure(LineTally* tally, const LinePlace& place, int32_t status) {
   WriteMessage(Where(place) + StatusText(status) + "\n");
 }
 
-int ForEachLine(int fd, const std::string& name, LineTally* tally,
-                const std::function<void(const TextLine& line,
-                                         const LinePlace& place)>& onLine,
-                const std::string& prefix) {
-  LineReader reader;
-  StartLineReader(&reader, fd, kLongestHostString);
-  LinePlace place;
-  place.prefix = &prefix;
-  for (;;) {
-    TextLine line;
-    const LineEvent event = NextLine(&reader, &line);
-    if (event == LineEvent::End) return kExitOk;
-    // A closed output ends the run at once, not at the end of the input.
-    if (OutputFailed()) return FlushedExitStatus();
-    if (event == LineEvent::NeedInput) {
-      // Whatever is done goes out before the read, which may wait.
-      if (const int status = FlushedExitStatus(); status != kExitOk)
-        return status;
-      if (!ReadMoreInput(&reader)) {
-        WriteMessage("vokhost: cannot read " + name + ": " +
-                     std::strerror(errno) + "\n");
-        return kExitInputOutput;
-      }
-      ++place.reads;
-      continue;
+int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
+                  LineTally* tally, LinePlace* place) {
+  if (event == LineEvent::End) return kExitOk;
+  // A closed output ends the run at once, not at the end of the input.
+  if (OutputFailed()) return FlushedExitStatus();
+  if (event == LineEvent::NeedInput) {
+    // Whatever is done goes out before the read, which may wait.
+    if (const int status = FlushedExitStatus(); status != kExitOk)
+      return status;
+    if (!ReadMoreInput(reader)) {
+      WriteMessage("vokhost: cannot read " + name + ": " +
+                   std::strerror(errno) + "\n");
+      return kExitInputOutput;
     }
-    ++tally->lines;
-    ++place.number;
-    if (event == LineEvent::TooLong || event == LineEvent::NoMemory) {
-      const bool tooLong = event == LineEvent::TooLong;
-      ++tally->failed;
-      ++(tooLong ? tally->tooLong : tally->noMemory);
-      WriteMessage(Where(place) +
-                   (tooLong ? "longer than the host's longest string (" +
-                                  std::to_string(kLongestHostString) +
-                                  " bytes); skipped"
-                            : "no memory to hold it; skipped") +
-                   "\n");
-      continue;
-    }
-    place.ahead = std::string_view(
-        line.text.data(),
-        static_cast<size_t>(reader.data + reader.end - line.text.data()));
-    onLine(line, place);
+    ++place->reads;
+    return kGoOnReading;
   }
+  VOK_DCHECK(event == LineEvent::TooLong || event == LineEvent::NoMemory);
+  ++tally->lines;
+  ++place->number;
+  const bool tooLong = event == LineEvent::TooLong;
+  ++tally->failed;
+  ++(tooLong ? tally->tooLong : tally->noMemory);
+  WriteMessage(Where(*place) +
+               (tooLong ? "longer than the host's longest string (" +
+                              std::to_string(kLongestHostString) +
+                              " bytes); skipped"
+                        : "no memory to hold it; skipped") +
+               "\n");
+  return kGoOnReading;
 }
 
 std::string LineSummary(const LineTally& tally) {

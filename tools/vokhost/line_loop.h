@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/output_stream.h"
 #include "tools/vokhost/text_lines.h"
 
 namespace vokhost {
@@ -38,13 +39,40 @@ std::string Where(const LinePlace& place);
 // Counts a failure status on a line and says so on standard error.
 void NoteFailure(LineTally* tally, const LinePlace& place, int32_t status);
 
-// Runs `onLine` on every line of `fd`, which messages name `name`, and
-// the place of each line after `prefix`. Returns kExitOk, or the exit
-// status when reading or writing failed.
+// What ForEachLine does with the reader's other events: reads more input
+// (flushing the output first), reports a line it skips, or ends the run.
+// kGoOnReading, or the exit status that ends it (kExitOk at the end).
+inline constexpr int kGoOnReading = -1;
+int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
+                  LineTally* tally, LinePlace* place);
+
+// Runs `onLine(line, place)` on every line of `fd`, which messages name
+// `name`, and the place of each line after `prefix`. Returns kExitOk, or
+// the exit status when reading or writing failed. A template, so that the
+// work on each line is compiled into the loop.
+template <typename OnLine>
 int ForEachLine(int fd, const std::string& name, LineTally* tally,
-                const std::function<void(const TextLine& line,
-                                         const LinePlace& place)>& onLine,
-                const std::string& prefix = {});
+                OnLine&& onLine, const std::string& prefix = {}) {
+  LineReader reader;
+  StartLineReader(&reader, fd, kLongestHostString);
+  LinePlace place;
+  place.prefix = &prefix;
+  for (;;) {
+    TextLine line;
+    const LineEvent event = NextLine(&reader, &line);
+    if (event != LineEvent::Line || OutputFailed()) {
+      const int status = TakeLineEvent(event, &reader, name, tally, &place);
+      if (status != kGoOnReading) return status;
+      continue;
+    }
+    ++tally->lines;
+    ++place.number;
+    place.ahead = std::string_view(
+        line.text.data(),
+        static_cast<size_t>(reader.data + reader.end - line.text.data()));
+    onLine(line, place);
+  }
+}
 
 // The closing line on standard error: "5 lines, status 0 StrNoError on
 // every line", or what failed, and how many lines were shown with escapes.

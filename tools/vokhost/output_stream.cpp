@@ -35,10 +35,11 @@ struct OutputState {
 #endif
 };
 
-OutputState& State() {
-  static OutputState state;
-  return state;
-}
+// Constant-initialized, so that no use of it pays for a guard: the cut
+// writes twice per line.
+OutputState gState;
+
+OutputState& State() { return gState; }
 
 #if defined(_WIN32)
 // The errno of a failed WriteFile. The system's own call, not the

@@ -15,24 +15,6 @@ void StartHits(SeparatorHits* hits, std::string_view separator,
   hits->base = nullptr;
 }
 
-void BeginLine(SeparatorHits* hits, const TextLine& line,
-               const LinePlace& place) {
-  SeparatorHits& h = *hits;
-  if (h.base == nullptr || place.reads != h.reads) {
-    // A search from this line's start over all the reader holds from it.
-    h.base = line.text.data();
-    h.length = place.ahead.size();
-    h.reads = place.reads;
-    h.written = h.next = 0;
-    h.more = !h.inNoLine;
-    h.resume = 0;
-    h.lineStart = 0;
-  } else {
-    h.lineStart = static_cast<size_t>(line.text.data() - h.base);
-  }
-  h.lineLength = line.text.size();
-}
-
 int SearchOn(SeparatorHits* hits) {
   SeparatorHits& h = *hits;
   // The search restarts at the line's start, a character start, so that

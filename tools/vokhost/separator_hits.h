@@ -48,8 +48,23 @@ void StartHits(SeparatorHits* hits, std::string_view separator, unsigned flags);
 
 // The line whose separators NextHit gives from now on: the next line of
 // the input after the one before, or the first after StartHits.
-void BeginLine(SeparatorHits* hits, const TextLine& line,
-               const LinePlace& place);
+inline void BeginLine(SeparatorHits* hits, const TextLine& line,
+                      const LinePlace& place) {
+  SeparatorHits& h = *hits;
+  if (h.base == nullptr || place.reads != h.reads) {
+    // A search from this line's start over all the reader holds from it.
+    h.base = line.text.data();
+    h.length = place.ahead.size();
+    h.reads = place.reads;
+    h.written = h.next = 0;
+    h.more = !h.inNoLine;
+    h.resume = 0;
+    h.lineStart = 0;
+  } else {
+    h.lineStart = static_cast<size_t>(line.text.data() - h.base);
+  }
+  h.lineLength = line.text.size();
+}
 
 // Searches on from the current line's start; a library status.
 int SearchOn(SeparatorHits* hits);
