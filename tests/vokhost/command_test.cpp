@@ -191,6 +191,35 @@ TEST(VokhostLines, ReadsStandardInputAndSetsModeForEveryLine) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
+// The line may be any String argument, and a field far into the line is
+// found across batches of separators.
+TEST(VokhostLines, TheLineInAnyArgumentAndFieldsFarIntoIt) {
+  const Outcome separators =
+      RunVokhost({"--lines", "call", "vok_CountFields", "x:612C622C63", "-"},
+                 ",\n\nb,\r\n");
+  EXPECT_EQ(separators.out, "3\n1\n2\n");
+  EXPECT_TRUE(Contains(separators.err, "line 2: status 2 StrErrNoSeparator"))
+      << separators.err;
+  const Outcome with = RunVokhost(
+      {"--lines", "--raw", "call", "vok_ReplaceAll", "x:612C62", ",", "-"},
+      "\x95\x5C\r\n\n");
+  EXPECT_EQ(with.out,
+            "a\x95\x5C"
+            "b\r\nab\n");
+  EXPECT_EQ(with.exitCode, 0) << with.err;
+
+  std::string line = "1";
+  for (int i = 2; i <= 1000; ++i) line += "," + std::to_string(i);
+  const std::string file = "@" + ScratchFile("fields.csv", line + "\n" + line);
+  for (const char* field : {"256", "257", "1000", "1001"}) {
+    const Outcome run =
+        RunVokhost({"--lines", "call", "vok_NthField", file, ",", field});
+    const std::string expected =
+        std::string(field) == "1001" ? "" : std::string(field);
+    EXPECT_EQ(run.out, expected + "\n" + expected + "\n") << field;
+  }
+}
+
 struct ErrorCase {
   std::string name;
   std::vector<std::string> args;

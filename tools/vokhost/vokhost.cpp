@@ -13,12 +13,14 @@
 #include "tools/vokhost/cut_command.h"
 #include "tools/vokhost/cut_options.h"
 #include "tools/vokhost/exit_status.h"
+#include "tools/vokhost/library_mode.h"
 #include "tools/vokhost/line_loop.h"
 #include "tools/vokhost/method_calls.h"
 #include "tools/vokhost/output_stream.h"
 #include "tools/vokhost/result_output.h"
 #include "tools/vokhost/status_names.h"
 #include "tools/vokhost/terminal_encoding.h"
+#include "tools/vokhost/text_calls.h"
 #include "tools/vokhost/text_lines.h"
 #include "tools/vokhost/vokhost_options.h"
 
@@ -99,14 +101,17 @@ bool CallOnce(PreparedCall& call, std::optional<size_t> linesIndex,
   return exact;
 }
 
-int RunLines(PreparedCall& call, const CallArguments& arguments) {
+// Runs `callOnLine(line, &status)`, which writes the result and says
+// whether it was shown without escapes, once per line; then the summary.
+template <typename CallOnLine>
+int RunLines(const CallArguments& arguments, const VokhostOptions& options,
+             bool statusKnown, CallOnLine&& callOnLine) {
   LineTally tally;
   const int ended = ForEachLine(
       arguments.linesFd, arguments.linesName, &tally,
       [&](const TextLine& line, const LinePlace& place) {
         int32_t status = 0;
-        if (!CallOnce(call, arguments.linesIndex, line, &status))
-          ++tally.escaped;
+        if (!callOnLine(line, &status)) ++tally.escaped;
         // A blank line is an ordinary line: no source is its expected
         // status.
         if (status != 0 && !(line.text.empty() && status == StrErrNoSource))
@@ -114,13 +119,45 @@ int RunLines(PreparedCall& call, const CallArguments& arguments) {
       });
   if (ended != kExitOk) return ended;
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;
-  if (call.frame.strError == nullptr) {
+  if (!statusKnown) {
     Message("status unknown: the plug-in has no vok_StrError");
     return TallyExitStatus(tally);
   }
-  if (!call.options->quiet || TallyExitStatus(tally) != kExitOk)
+  if (!options.quiet || TallyExitStatus(tally) != kExitOk)
     Message(LineSummary(tally));
   return TallyExitStatus(tally);
+}
+
+// One of the plug-in's text methods once per line, done by the library:
+// the same results and statuses, without the stand-in host.
+int RunTextLines(TextMethod text, const host::RegisteredMethod& method,
+                 const CallArguments& arguments,
+                 const VokhostOptions& options) {
+  std::array<std::string_view, 4> strings{};
+  size_t lineString = 0;
+  size_t count = 0;
+  int32_t field = 0;
+  for (size_t i = 0; i < method.parameters.size(); ++i) {
+    if (method.parameters[i] == host::ValueType::Integer) {
+      field = arguments.values[i].integer;
+      continue;
+    }
+    if (i == arguments.linesIndex) lineString = count;
+    strings[count++] = arguments.values[i].bytes;
+  }
+  const unsigned flags = LibraryFlags(options.mode);
+  ResultBlock block;
+  return RunLines(
+      arguments, options, true, [&](const TextLine& line, int32_t* status) {
+        strings[lineString] = line.text;
+        const TextResult result =
+            CallTextMethod(text, strings.data(), field, flags, &block);
+        *status = result.status;
+        if (text != TextMethod::CountFields)
+          return WriteStringResult(result.bytes, line.ending, options);
+        WriteIntegerResult(result.integer);
+        return true;
+      });
 }
 
 int RunCall(const VokhostOptions& options) {
@@ -152,8 +189,16 @@ int RunCall(const VokhostOptions& options) {
   CallArguments arguments;
   if (!ReadCallArguments(method, options, &arguments, &error))
     return UsageError(error);
+  if (options.lines) {
+    if (const TextMethod text = TextMethodOf(method); text != TextMethod::None)
+      return RunTextLines(text, method, arguments, options);
+  }
   Prepare(arguments, &call);
-  if (options.lines) return RunLines(call, arguments);
+  if (options.lines)
+    return RunLines(arguments, options, call.frame.strError != nullptr,
+                    [&](const TextLine& line, int32_t* status) {
+                      return CallOnce(call, arguments.linesIndex, line, status);
+                    });
 
   int32_t status = 0;
   const bool exact = CallOnce(call, std::nullopt, TextLine{}, &status);

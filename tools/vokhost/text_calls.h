@@ -1,0 +1,43 @@
+// The plug-in's four text methods done by the library, with the results
+// and statuses the plug-in gives (ops/status.h), for vokhost --lines:
+// vok_CountFields, vok_NthField, vok_ReplaceAll and vok_Replace, called
+// once per line without the stand-in host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "host/registered_method.h"
+
+namespace vokhost {
+
+enum class TextMethod { None, CountFields, NthField, ReplaceAll, Replace };
+
+// The text method that `method` is, by its name and types; None for any
+// other.
+TextMethod TextMethodOf(const host::RegisteredMethod& method);
+
+// A replacement's result, in a block kept from call to call.
+struct ResultBlock {
+  char* data = nullptr;
+  size_t capacity = 0;
+
+  ResultBlock() = default;
+  ResultBlock(const ResultBlock&) = delete;
+  ResultBlock& operator=(const ResultBlock&) = delete;
+  ~ResultBlock();
+};
+
+struct TextResult {
+  int32_t integer = 0;     // CountFields
+  std::string_view bytes;  // the others: in the source or the block
+  int16_t status = 0;
+};
+
+// One call: `strings` are the method's String arguments in order, `field`
+// NthField's field number, `flags` the library's comparison flags.
+TextResult CallTextMethod(TextMethod method, const std::string_view* strings,
+                          int32_t field, unsigned flags, ResultBlock* block);
+
+}  // namespace vokhost
