@@ -28,9 +28,10 @@ a lone CR, kanji before every comma, a last line without a line end).
 When any route fails or gives other bytes, the run says which, reports no
 time at all and exits 1. Otherwise it writes a markdown table: the best wall
 time of several runs, MB/s, the ratio to the blind loop and the peak
-resident set (GNU time -v) of each route, and the targets: cut -f 2-4 at
-least 3x faster than iconv | cut | iconv, and --lines NthField and cut -f 4
-at most 1.5x the blind loop's time.
+resident set (GNU time -v) of each route, and the targets: cut -f 4 at most
+1.2x the blind loop's time, at least 5x faster than iconv | cut | iconv and
+under 16 MB at its peak; cut -f 2-4 at least 3x faster than iconv | cut |
+iconv, and --lines NthField at most 1.5x the blind loop's time.
 
 vokhost is the one that `sh scripts/demo.sh` builds (build/native), else
 the bench preset's, else --vokhost PATH.
@@ -454,10 +455,11 @@ def main():
         lines.append(f"| {name} | {task} | {t:.3f} | {size / 1e6 / t:.0f} "
                      f"| {t / ref:.2f} | {peak[name] / 1024:.1f} |")
 
-    def target(text, value, limit, above):
+    def target(text, value, limit, above, unit="x"):
         met = value >= limit if above else value <= limit
-        return (f"- {text}: {value:.2f}x (target {'at least' if above else 'at most'}"
-                f" {limit}x): {'met' if met else 'NOT met'}")
+        return (f"- {text}: {value:.2f}{unit} (target "
+                f"{'at least' if above else 'at most'} {limit}{unit}): "
+                f"{'met' if met else 'NOT met'}")
 
     cut24 = best["vokhost cut -f 2-4"]
     lines += [
@@ -468,7 +470,12 @@ def main():
         target("vokhost --lines NthField 4 time / blind loop time",
                best["vokhost --lines --raw NthField 4"] / base, 1.5, False),
         target("vokhost cut -f 4 time / blind loop time",
-               best["vokhost cut -f 4"] / base, 1.5, False),
+               best["vokhost cut -f 4"] / base, 1.2, False),
+        target("iconv | cut -f4 | iconv time / vokhost cut -f 4 time",
+               best["iconv \\| cut -f4 \\| iconv"] / best["vokhost cut -f 4"],
+               5, True),
+        target("vokhost cut -f 4 peak RSS",
+               peak["vokhost cut -f 4"] / 1024, 16, False, " MB"),
     ] + [""] + notes
     report = "\n".join(lines) + "\n"
     with open(args.out, "w", encoding="utf-8") as out:

@@ -1,6 +1,7 @@
 // The vokhost command: loads the plug-in through the stand-in host and
-// lists or calls the methods it registers, once or once per input line,
-// or cuts fields out of Shift_JIS lines with them.
+// lists or calls the methods it registers, once or once per input line
+// (the text methods per line done by the C library, as the plug-in does
+// them), or cuts fields out of Shift_JIS lines with the C library alone.
 #include <array>
 #include <string>
 #include <vector>

@@ -124,7 +124,8 @@ std::string VokhostUsage() {
        vokhost [OPTIONS] cut [-d SEP] -f LIST [CUT OPTIONS] [FILE...]
 
 Loads the Shift_JIS text plug-in, lets it register its methods, and lists
-them, calls one of them, or cuts fields out of lines with them.
+them or calls one of them; or cuts fields out of lines with the same text
+engine, built into vokhost.
 
 Commands:
   methods             print each registered declaration, one per line
@@ -136,14 +137,19 @@ Commands:
                       letters in either case unless --mode says otherwise
 
 Options (before the command):
-  --plugin PATH  load this plug-in (default: the one beside vokhost)
+  --plugin PATH  load this plug-in (default: the one beside vokhost); cut
+                 needs none
   --mode N       call vok_StrCheckType(N) before each call: 0 (the default)
                  folds ASCII letters and respects double-byte characters,
-                 1 compares bytes exactly for one call, other values always
+                 1 compares bytes exactly for one call, other values always;
+                 cut and --lines compare as the plug-in would
   --lines        read the first String argument given as @FILE or - line
-                 by line (LF or CR LF) and call the method once per line;
-                 results go out as they are made, and before vokhost waits
-                 for more input, so it works at the end of a pipe
+                 by line (LF or CR LF) and call the method once per line
+                 (vok_CountFields, vok_NthField, vok_ReplaceAll and
+                 vok_Replace run in the engine built into vokhost, with the
+                 plug-in's results and statuses); results go out as they
+                 are made, and before vokhost waits for more input, so it
+                 works at the end of a pipe
   --raw          write String results as raw Shift_JIS bytes
   --hex          write String results in hexadecimal
   -q, --quiet    no status line (call) or summary (--lines) when every
