@@ -249,7 +249,7 @@ TEST(VokhostCut, SeparatorsNearLineEnds) {
       {{"-d", "x:0D", "-f", "2", "-s"}, "c\r\n\r\n", ""},
       {{"-d", "x:0D0A", "-f", "1", "-s"}, "a\r\nb\r\n", ""},
       // A separator that would run into the line end is none.
-      {{"-d", "x:620D", "-f", "1"}, "ab\r\nab\rc\r\n", "ab\r\na\r\n"},
+      {{"-d", "x:620D", "-f", "1"}, "x\r\nab\r\nab\rc\r\n", "x\r\nab\r\na\r\n"},
       {{"-d", "x:0A", "-f", "2"}, "a\nb", "a\nb"},
       {{"-d", "x:5C", "-f", "2"},
        "a\x95\n\\b\n" HYO "\r\n",

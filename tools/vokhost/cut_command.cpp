@@ -20,6 +20,9 @@ struct Cutter {
   const VokhostOptions* options = nullptr;
   const CutOptions* cut = nullptr;
   std::optional<FieldRange> run;  // the fields, when they are neighbours
+  // The hits that place such a run in a line that has them all: up to the
+  // one that ends it, or that starts it when it runs to the line's end.
+  uint32_t runHits = 0;
   SeparatorHits hits;
   std::string out;  // the joined fields of one line
 };
@@ -95,6 +98,21 @@ bool WriteJoined(Cutter& cutter, size_t at, const TextLine& line,
 void CutLine(Cutter& cutter, const TextLine& line, const LinePlace& place,
              LineTally* tally) {
   BeginLine(&cutter.hits, line, place);
+  if (cutter.runHits > 0) {
+    if (const uint64_t* hit = TakeHits(&cutter.hits, cutter.runHits)) {
+      const FieldRange& run = *cutter.run;
+      const uint64_t origin = cutter.hits.lineStart;
+      const size_t start =
+          run.first > 1 ? static_cast<size_t>(hit[run.first - 2] - origin) +
+                              cutter.hits.separator.size()
+                        : 0;
+      const size_t end = run.last == kLastFieldNumber
+                             ? line.text.size()
+                             : static_cast<size_t>(hit[run.last - 1] - origin);
+      Write(cutter, line.text.substr(start, end - start), line, tally);
+      return;
+    }
+  }
   size_t at = 0;
   const int found = NextHit(&cutter.hits, &at);
   bool done = found >= 0;
@@ -117,6 +135,11 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
   cutter.options = &options;
   cutter.cut = &cut;
   cutter.run = SingleRun(cut.fields);
+  if (cutter.run && !cut.hasOutputDelimiter) {
+    const FieldRange& run = *cutter.run;
+    cutter.runHits = run.last == kLastFieldNumber ? run.first - 1 : run.last;
+    if (cutter.runHits == 0) cutter.runHits = 1;  // -f 1-: has it one?
+  }
 
   std::vector<std::string> files = cut.files;
   if (files.empty()) files.push_back("-");

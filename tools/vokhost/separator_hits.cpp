@@ -15,7 +15,7 @@ void StartHits(SeparatorHits* hits, std::string_view separator,
   hits->base = nullptr;
 }
 
-int SearchOn(SeparatorHits* hits) {
+int NextHitAfterSearch(SeparatorHits* hits, size_t* at) {
   SeparatorHits& h = *hits;
   // The search restarts at the line's start, a character start, so that
   // no search walks back over lines already cut.
@@ -37,7 +37,7 @@ int SearchOn(SeparatorHits* hits) {
   h.written = written;
   h.more = written == kHitsAtOnce;
   if (written > 0) h.resume = h.offsets[written - 1] + h.separator.size();
-  return VOK_OK;
+  return NextHit(hits, at);
 }
 
 }  // namespace vokhost

@@ -66,31 +66,49 @@ inline void BeginLine(SeparatorHits* hits, const TextLine& line,
   h.lineLength = line.text.size();
 }
 
-// Searches on from the current line's start; a library status.
-int SearchOn(SeparatorHits* hits);
+// NextHit past the hits the search has handed out: searches on, then
+// takes the next hit as NextHit does.
+int NextHitAfterSearch(SeparatorHits* hits, size_t* at);
 
 // The offset in the line of its next separator: 1 with *at set, 0 when
 // the line has no more, or a negative library status when the search
-// failed (the next line searches afresh).
+// failed (the next line searches afresh). Hits before the line are those
+// of lines before it that were not needed; a hit that ends past the text
+// lies in its line end or a later line.
 inline int NextHit(SeparatorHits* hits, size_t* at) {
-  for (;;) {
-    if (hits->next == hits->written) {
-      if (!hits->more) return 0;
-      if (const int status = SearchOn(hits); status != 0) return status;
-      continue;
-    }
-    const uint64_t hit = hits->offsets[hits->next];
-    if (hit < hits->lineStart) {  // a hit of a line before, not cut
-      ++hits->next;
-      continue;
-    }
-    // A hit that ends past the text lies in its line end or a later line.
-    if (hit + hits->separator.size() > hits->lineStart + hits->lineLength)
+  const uint64_t start = hits->lineStart;
+  const uint64_t end = start + hits->lineLength;
+  const size_t length = hits->separator.size();
+  for (size_t next = hits->next; next < hits->written; ++next) {
+    const uint64_t hit = hits->offsets[next];
+    if (hit < start) continue;
+    if (hit + length > end) {
+      hits->next = next;
       return 0;
-    ++hits->next;
-    *at = static_cast<size_t>(hit) - hits->lineStart;
+    }
+    hits->next = next + 1;
+    *at = static_cast<size_t>(hit - start);
     return 1;
   }
+  hits->next = hits->written;
+  return hits->more ? NextHitAfterSearch(hits, at) : 0;
+}
+
+// The line's next `count` (>= 1) hits at once, when the search holds
+// them all and they lie in the line: their offsets from the line's start
+// are those at the result less hits->lineStart. Null, with none of them
+// handed out, otherwise.
+inline const uint64_t* TakeHits(SeparatorHits* hits, size_t count) {
+  const uint64_t start = hits->lineStart;
+  size_t next = hits->next;
+  while (next < hits->written && hits->offsets[next] < start) ++next;
+  hits->next = next;
+  if (hits->written - next < count) return nullptr;
+  const uint64_t* first = hits->offsets + next;
+  if (first[count - 1] + hits->separator.size() > start + hits->lineLength)
+    return nullptr;
+  hits->next = next + count;
+  return first;
 }
 
 }  // namespace vokhost
