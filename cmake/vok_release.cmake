@@ -133,6 +133,9 @@ function(vok_install_c_library)
   install(TARGETS ${targets} COMPONENT runtime
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # The prefix found from the .pc file's own folder, wherever it is put.
+  file(RELATIVE_PATH VOK_PC_TO_PREFIX
+       /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/vokstr.pc.in
                  ${PROJECT_BINARY_DIR}/vokstr.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/vokstr.pc
