@@ -9,21 +9,19 @@
 extern const ScanFunctions kScalarScan;
 extern const ScanFunctions kSse2Scan;
 extern const ScanFunctions kAvx2Scan;
+#if VOK_CARRIES_NEON
 extern const ScanFunctions kNeonScan;
+#endif
+#if VOK_CARRIES_AVX512
 extern const ScanFunctions kAvx512Scan;
+#endif
 
 namespace {
 
 bool Always() { return true; }
 
 // Every 64-bit ARM processor has NEON.
-bool CpuHasNeon() {
-#if defined(__aarch64__) && defined(__ARM_NEON)
-  return true;
-#else
-  return false;
-#endif
-}
+bool CpuHasNeon() { return VOK_CARRIES_NEON != 0; }
 
 constexpr bool kAvx512Built = VOK_CARRIES_AVX512 != 0;
 
@@ -73,8 +71,20 @@ const ScanKernel kScanKernels[5] = {
     {SearchKernelScalar, "scalar", Always, &kScalarScan},
     {SearchKernelSse2, "sse2", CpuHasSse2, &kSse2Scan},
     {SearchKernelAvx2, "avx2", CpuHasAvx2, &kAvx2Scan},
+#if VOK_CARRIES_NEON
     {SearchKernelNeon, "neon", CpuHasNeon, &kNeonScan},
+#else
+    {SearchKernelNeon, "neon", CpuHasNeon, &kScalarScan},
+#endif
+// A kernel that a build does not carry is never selected (its test
+// says no) and has the scalar table in its place. Its file defines no
+// stand-in: a copy made there would run at load, built for the
+// kernel's instruction set.
+#if VOK_CARRIES_AVX512
     {SearchKernelAvx512, "avx512", CpuRunsAvx512, &kAvx512Scan},
+#else
+    {SearchKernelAvx512, "avx512", CpuRunsAvx512, &kScalarScan},
+#endif
 };
 
 bool SearchKernelSupported(int kernel) {

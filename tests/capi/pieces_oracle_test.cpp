@@ -100,6 +100,19 @@ TEST_P(CapiPiecesTest, PiecesWithoutACleanCutMatchTheModel) {
       }
 }
 
+// More occurrences than one call's batch of the engine and than the
+// walk's capacity, dense and among kanji whose second byte is the pattern.
+TEST_P(CapiPiecesTest, ThousandsOfOccurrencesResumeWhereTheyLeftOff) {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += i % 3 ? "\\\x95\x5C" : "\\a";
+  for (const std::string pattern : {"\\", "\\\x95"})
+    for (size_t limit : {size_t{64}, size_t{1000}, kPieceBytes}) {
+      const std::string fault = capi_check::Fault(text, pattern, 1, limit);
+      ASSERT_TRUE(fault.empty())
+          << fault << "\n  pattern " << Show(pattern) << " pieces of " << limit;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, CapiPiecesTest,
                          ::testing::Values(SearchKernelScalar, SearchKernelSse2,
                                            SearchKernelAvx2, SearchKernelNeon,
