@@ -111,11 +111,4 @@ struct Avx512Lanes {
 
 extern const ScanFunctions kAvx512Scan = FunctionsOf<Avx512Lanes>();
 
-#else
-
-// Never selected in builds that do not carry it (SearchKernelSupported
-// says no).
-extern const ScanFunctions kScalarScan;
-extern const ScanFunctions kAvx512Scan = kScalarScan;
-
 #endif

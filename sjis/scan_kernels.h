@@ -15,6 +15,13 @@
 #define VOK_CARRIES_AVX512 0
 #endif
 
+// Which builds carry the NEON kernel: 64-bit ARM.
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#define VOK_CARRIES_NEON 1
+#else
+#define VOK_CARRIES_NEON 0
+#endif
+
 enum SearchKernel : int {
   SearchKernelAuto = -1,  // the fastest the processor runs
   SearchKernelScalar = 0,

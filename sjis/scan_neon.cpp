@@ -64,10 +64,4 @@ struct NeonLanes {
 
 extern const ScanFunctions kNeonScan = FunctionsOf<NeonLanes>();
 
-#else
-
-// Never selected off 64-bit ARM (SearchKernelSupported says no).
-extern const ScanFunctions kScalarScan;
-extern const ScanFunctions kNeonScan = kScalarScan;
-
 #endif

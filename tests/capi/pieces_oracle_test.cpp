@@ -1,0 +1,124 @@
+// The C library's searches and replacements held against the naive model,
+// with texts cut into pieces far smaller than the library's own, so that
+// every cut (clean ones, windows over lead runs and over chains of
+// overlapping candidates) lands among occurrences, lead bytes and lone
+// leads; under every kernel the processor runs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "capi/query.h"
+#include "sjis/scan_kernels.h"
+#include "tests/support/capi_check.h"
+#include "tests/support/show_bytes.h"
+
+namespace {
+
+// Texts over the bytes that decide characters and candidates: lead bytes
+// (alone and in runs), trail bytes that are ASCII, letters of both cases,
+// LF, and the pattern's own bytes, so that occurrences chain and overlap.
+std::string RandomText(std::mt19937& rng, const std::string& pattern,
+                       size_t length) {
+  static const std::string kBytes = "\x81\x95\x5C\x7C\x83\xE0\xFC\x41\x61,\n";
+  std::string text;
+  while (text.size() < length) {
+    const unsigned pick = rng() % 8;
+    if (pick == 0) {
+      text += pattern;
+    } else if (pick == 1) {
+      text += std::string(rng() % 40, '\x81');
+    } else {
+      text += kBytes[rng() % kBytes.size()];
+    }
+  }
+  text.resize(length);
+  return text;
+}
+
+const std::vector<std::string>& Patterns() {
+  static const std::vector<std::string> patterns = {
+      "\\",       ",",  "a",         "\x81",      "\x95\x5C",
+      "\x81\x81", "aa", "aA",        "\\\\",      "\x81\x5C\x81",
+      "a\x81",    "\n", ",\x81\x81", "\x83\x7C|", "Aa\x95\x5C",
+  };
+  return patterns;
+}
+
+class CapiPiecesTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!SearchKernelSupported(GetParam()))
+      GTEST_SKIP() << kScanKernels[GetParam()].name << " not run here";
+    SelectSearchKernel(GetParam());
+  }
+  void TearDown() override { SelectSearchKernel(SearchKernelAuto); }
+};
+
+TEST_P(CapiPiecesTest, RandomTextsCutIntoSmallPiecesMatchTheModel) {
+  std::mt19937 rng(20261226);
+  for (const std::string& pattern : Patterns()) {
+    for (int round = 0; round < 12; ++round) {
+      const std::string text = RandomText(rng, pattern, 1 + rng() % 300);
+      for (int16_t checkType : {int16_t{0}, int16_t{1}}) {
+        for (size_t limit : {size_t{1}, size_t{9}, size_t{64}, kPieceBytes}) {
+          const std::string fault =
+              capi_check::Fault(text, pattern, checkType, limit);
+          ASSERT_TRUE(fault.empty())
+              << fault << "\n  text " << Show(text) << "\n  pattern "
+              << Show(pattern) << " mode " << checkType << " pieces of "
+              << limit;
+        }
+      }
+    }
+  }
+}
+
+// Runs longer than a piece, where no clean cut exists: lead bytes only,
+// and occurrences that overlap their neighbours all the way.
+TEST_P(CapiPiecesTest, PiecesWithoutACleanCutMatchTheModel) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {std::string(501, '\x81'), "\x81\x81"},
+      {std::string(500, '\x81') + "\x40", "\x81"},
+      {"x" + std::string(333, '\x95') + "\\,", "\x95\x95"},
+      {std::string(400, 'a'), "aa"},
+      {std::string(401, 'a') + "b", "aAa"},
+      {std::string(300, '\x81') + std::string(300, 'a'),
+       "\x81"
+       "a"},
+  };
+  for (const auto& [text, pattern] : cases)
+    for (int16_t checkType : {int16_t{0}, int16_t{1}})
+      for (size_t limit : {size_t{1}, size_t{17}, size_t{100}}) {
+        const std::string fault =
+            capi_check::Fault(text, pattern, checkType, limit);
+        ASSERT_TRUE(fault.empty())
+            << fault << "\n  text " << Show(text) << "\n  pattern "
+            << Show(pattern) << " mode " << checkType << " pieces of " << limit;
+      }
+}
+
+// More occurrences than one call's batch of the engine and than the
+// walk's capacity, dense and among kanji whose second byte is the pattern.
+TEST_P(CapiPiecesTest, ThousandsOfOccurrencesResumeWhereTheyLeftOff) {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += i % 3 ? "\\\x95\x5C" : "\\a";
+  for (const std::string pattern : {"\\", "\\\x95"})
+    for (size_t limit : {size_t{64}, size_t{1000}, kPieceBytes}) {
+      const std::string fault = capi_check::Fault(text, pattern, 1, limit);
+      ASSERT_TRUE(fault.empty())
+          << fault << "\n  pattern " << Show(pattern) << " pieces of " << limit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CapiPiecesTest,
+                         ::testing::Values(SearchKernelScalar, SearchKernelSse2,
+                                           SearchKernelAvx2, SearchKernelNeon,
+                                           SearchKernelAvx512),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(kScanKernels[param.param].name);
+                         });
+
+}  // namespace
