@@ -29,9 +29,8 @@ struct Cutter {
 
 void Write(Cutter& cutter, std::string_view bytes, const TextLine& line,
            LineTally* tally) {
-  if (cutter.options->raw) {  // the common case, without a call more
-    WriteOutput(bytes);
-    WriteOutput(line.ending);
+  if (cutter.options->raw) {  // the common case, in one step
+    WriteOutputLine(bytes, line.ending);
   } else if (!WriteStringResult(bytes, line.ending, *cutter.options)) {
     ++tally->escaped;
   }

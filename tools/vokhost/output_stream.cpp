@@ -152,6 +152,20 @@ void WriteOutput(std::string_view bytes) {
   state.used += bytes.size();
 }
 
+void WriteOutputLine(std::string_view bytes, std::string_view end) {
+  OutputState& state = State();
+  const size_t size = bytes.size() + end.size();
+  if (state.used + size > kBufferSize) {
+    WriteOutput(bytes);
+    WriteOutput(end);
+    return;
+  }
+  char* to = state.buffer.get() + state.used;
+  if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+  for (size_t i = 0; i < end.size(); ++i) to[bytes.size() + i] = end[i];
+  state.used += size;
+}
+
 bool FlushOutput() {
   OutputState& state = State();
   if (state.used > 0) {

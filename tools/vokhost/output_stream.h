@@ -14,6 +14,9 @@ namespace vokhost {
 void StartOutput();
 
 void WriteOutput(std::string_view bytes);
+// `bytes` and then `end`, a line end of a few bytes: as WriteOutput twice,
+// in one step.
+void WriteOutputLine(std::string_view bytes, std::string_view end);
 // False once any write has failed; later writes are dropped.
 bool FlushOutput();
 // Whether a write has failed (without flushing).
