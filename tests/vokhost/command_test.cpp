@@ -210,7 +210,8 @@ TEST(VokhostLines, TheLineInAnyArgumentAndFieldsFarIntoIt) {
 
   std::string line = "1";
   for (int i = 2; i <= 1000; ++i) line += "," + std::to_string(i);
-  const std::string file = "@" + ScratchFile("fields.csv", line + "\n" + line);
+  const std::string file =
+      "@" + ScratchFile("fields.csv", line + "\r\n" + line + "\n");
   for (const char* field : {"256", "257", "1000", "1001"}) {
     const Outcome run =
         RunVokhost({"--lines", "call", "vok_NthField", file, ",", field});
@@ -218,6 +219,8 @@ TEST(VokhostLines, TheLineInAnyArgumentAndFieldsFarIntoIt) {
         std::string(field) == "1001" ? "" : std::string(field);
     EXPECT_EQ(run.out, expected + "\n" + expected + "\n") << field;
   }
+  EXPECT_EQ(RunVokhost({"--lines", "call", "vok_CountFields", file, ","}).out,
+            "1000\n1000\n");
 }
 
 struct ErrorCase {

@@ -43,8 +43,7 @@ void WriteIntegerResult(int32_t value) {
 bool WriteStringResult(std::string_view bytes, std::string_view lineEnd,
                        const VokhostOptions& options) {
   if (options.raw) {
-    WriteOutput(bytes);
-    WriteOutput(lineEnd);
+    WriteOutputLine(bytes, lineEnd);
     return true;
   }
   if (options.hex) {

@@ -7,6 +7,7 @@
 
 #include "include/vokstr.h"
 #include "ops/status.h"
+#include "sjis/debug_check.h"
 #include "tools/vokhost/input_files.h"
 
 namespace vokhost {
@@ -23,6 +24,29 @@ bool Shaped(const host::RegisteredMethod& method,
 
 // The host's count is signed 32-bit: as many separators as it holds give
 // the largest count with the status of results past the host's limits.
+TextResult Counted(uint64_t found) {
+  constexpr uint64_t kMost = kLongestHostString;
+  if (found >= kMost) return {static_cast<int32_t>(kMost), {}, StrErrNoMemory};
+  return {static_cast<int32_t>(found + 1), {}, StrNoError};
+}
+
+// Field `wanted` of the source, given the number of separators found up to
+// it (at most `wanted`) and the offsets of the last two.
+TextResult FieldAt(std::string_view source, size_t separator, uint64_t wanted,
+                   uint64_t found, uint64_t last, uint64_t beforeLast) {
+  const auto piece = [&](uint64_t start, uint64_t end) {
+    return TextResult{0,
+                      source.substr(static_cast<size_t>(start),
+                                    static_cast<size_t>(end - start)),
+                      StrNoError};
+  };
+  if (found == wanted)
+    return piece(wanted >= 2 ? beforeLast + separator : 0, last);
+  if (found + 1 == wanted)
+    return piece(found >= 1 ? last + separator : 0, source.size());
+  return {0, {}, StrNoError};  // fewer fields than asked for
+}
+
 TextResult CountFields(std::string_view source, std::string_view separator,
                        unsigned flags) {
   if (source.empty()) return {0, {}, StrErrNoSource};
@@ -31,9 +55,7 @@ TextResult CountFields(std::string_view source, std::string_view separator,
   if (vok_count(source.data(), source.size(), separator.data(),
                 separator.size(), flags, &found) != VOK_OK)
     return {0, {}, StrErrNoMemory};
-  constexpr uint64_t kMost = kLongestHostString;
-  if (found >= kMost) return {static_cast<int32_t>(kMost), {}, StrErrNoMemory};
-  return {static_cast<int32_t>(found + 1), {}, StrNoError};
+  return Counted(found);
 }
 
 // Field `field`: the separators before it are found in batches, and none
@@ -63,17 +85,7 @@ TextResult NthField(std::string_view source, std::string_view separator,
     if (found == wanted || written < std::size(hits)) break;
     from = static_cast<size_t>(last) + separator.size();
   }
-  const auto piece = [&](uint64_t start, uint64_t end) {
-    return TextResult{0,
-                      source.substr(static_cast<size_t>(start),
-                                    static_cast<size_t>(end - start)),
-                      StrNoError};
-  };
-  if (found == wanted)
-    return piece(wanted >= 2 ? beforeLast + separator.size() : 0, last);
-  if (found + 1 == wanted)
-    return piece(found >= 1 ? last + separator.size() : 0, source.size());
-  return {0, {}, StrNoError};  // fewer fields than asked for
+  return FieldAt(source, separator.size(), wanted, found, last, beforeLast);
 }
 
 // The result block, grown by doubling (a 32-bit heap copies on every
@@ -110,6 +122,37 @@ TextResult Replace(std::string_view source, std::string_view old,
 }
 
 }  // namespace
+
+TextResult FieldsOfLine(TextMethod method, int32_t field, const TextLine& line,
+                        const LinePlace& place, SeparatorHits* hits) {
+  VOK_DCHECK(!hits->separator.empty());
+  if (line.text.empty()) return {0, {}, StrErrNoSource};
+  BeginLine(hits, line, place);
+  size_t at = 0;
+  int got = 0;
+  uint64_t found = 0;
+  if (method == TextMethod::CountFields) {
+    while ((got = NextHit(hits, &at)) == 1) ++found;
+    return got < 0 ? TextResult{0, {}, StrErrNoMemory} : Counted(found);
+  }
+  VOK_DCHECK(method == TextMethod::NthField && field >= 1);
+  const auto wanted = static_cast<uint64_t>(field);
+  const size_t length = hits->separator.size();
+  if (const uint64_t* hit = TakeHits(hits, wanted)) {
+    const uint64_t origin = hits->lineStart;
+    return FieldAt(line.text, length, wanted, wanted, hit[wanted - 1] - origin,
+                   wanted >= 2 ? hit[wanted - 2] - origin : 0);
+  }
+  uint64_t last = 0;
+  uint64_t beforeLast = 0;
+  while (found < wanted && (got = NextHit(hits, &at)) == 1) {
+    beforeLast = last;
+    last = at;
+    ++found;
+  }
+  if (got < 0) return {0, {}, StrErrNoMemory};
+  return FieldAt(line.text, length, wanted, found, last, beforeLast);
+}
 
 ResultBlock::~ResultBlock() { std::free(data); }
 

@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "host/registered_method.h"
+#include "tools/vokhost/line_loop.h"
+#include "tools/vokhost/separator_hits.h"
+#include "tools/vokhost/text_lines.h"
 
 namespace vokhost {
 
@@ -39,5 +42,11 @@ struct TextResult {
 // NthField's field number, `flags` the library's comparison flags.
 TextResult CallTextMethod(TextMethod method, const std::string_view* strings,
                           int32_t field, unsigned flags, ResultBlock* block);
+
+// CountFields or NthField with the line as the source and a separator that
+// is not empty (and for NthField a field number from 1): the same result,
+// from the separators `hits` finds for many lines at once.
+TextResult FieldsOfLine(TextMethod method, int32_t field, const TextLine& line,
+                        const LinePlace& place, SeparatorHits* hits);
 
 }  // namespace vokhost

@@ -102,8 +102,9 @@ bool CallOnce(PreparedCall& call, std::optional<size_t> linesIndex,
   return exact;
 }
 
-// Runs `callOnLine(line, &status)`, which writes the result and says
-// whether it was shown without escapes, once per line; then the summary.
+// Runs `callOnLine(line, place, &status)`, which writes the result and
+// says whether it was shown without escapes, once per line; then the
+// summary.
 template <typename CallOnLine>
 int RunLines(const CallArguments& arguments, const VokhostOptions& options,
              bool statusKnown, CallOnLine&& callOnLine) {
@@ -112,7 +113,7 @@ int RunLines(const CallArguments& arguments, const VokhostOptions& options,
       arguments.linesFd, arguments.linesName, &tally,
       [&](const TextLine& line, const LinePlace& place) {
         int32_t status = 0;
-        if (!callOnLine(line, &status)) ++tally.escaped;
+        if (!callOnLine(line, place, &status)) ++tally.escaped;
         // A blank line is an ordinary line: no source is its expected
         // status.
         if (status != 0 && !(line.text.empty() && status == StrErrNoSource))
@@ -148,11 +149,19 @@ int RunTextLines(TextMethod text, const host::RegisteredMethod& method,
   }
   const unsigned flags = LibraryFlags(options.mode);
   ResultBlock block;
+  // Fields of the lines themselves: one search serves many lines.
+  SeparatorHits hits;
+  StartHits(&hits, strings[1], flags);
+  const bool fields = lineString == 0 && !strings[1].empty() &&
+                      (text == TextMethod::CountFields ||
+                       (text == TextMethod::NthField && field >= 1));
   return RunLines(
-      arguments, options, true, [&](const TextLine& line, int32_t* status) {
+      arguments, options, true,
+      [&](const TextLine& line, const LinePlace& place, int32_t* status) {
         strings[lineString] = line.text;
         const TextResult result =
-            CallTextMethod(text, strings.data(), field, flags, &block);
+            fields ? FieldsOfLine(text, field, line, place, &hits)
+                   : CallTextMethod(text, strings.data(), field, flags, &block);
         *status = result.status;
         if (text != TextMethod::CountFields)
           return WriteStringResult(result.bytes, line.ending, options);
@@ -196,10 +205,11 @@ int RunCall(const VokhostOptions& options) {
   }
   Prepare(arguments, &call);
   if (options.lines)
-    return RunLines(arguments, options, call.frame.strError != nullptr,
-                    [&](const TextLine& line, int32_t* status) {
-                      return CallOnce(call, arguments.linesIndex, line, status);
-                    });
+    return RunLines(
+        arguments, options, call.frame.strError != nullptr,
+        [&](const TextLine& line, const LinePlace&, int32_t* status) {
+          return CallOnce(call, arguments.linesIndex, line, status);
+        });
 
   int32_t status = 0;
   const bool exact = CallOnce(call, std::nullopt, TextLine{}, &status);
