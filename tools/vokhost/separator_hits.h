@@ -23,8 +23,8 @@ struct SeparatorHits {
   std::string_view separator;
   unsigned flags = 0;     // the library's comparison flags
   bool inNoLine = false;  // the separator holds a line feed
-  // The search: bytes [0, length) from `base`, a line's start, read before
-  // the reader's read number `reads`.
+  // The search: bytes [0, length) from `base`, a line's start, which stay
+  // in place while the input's count of reads is still `reads`.
   const char* base = nullptr;
   size_t length = 0;
   uint64_t reads = 0;
@@ -46,8 +46,8 @@ struct SeparatorHits {
 // it must outlive the hits) and flags.
 void StartHits(SeparatorHits* hits, std::string_view separator, unsigned flags);
 
-// The line whose separators NextHit gives from now on: the next line of
-// the input after the one before, or the first after StartHits.
+// The line whose separators NextHit and TakeHits give from now on: a line
+// of the input after those before it (lines may be passed over).
 inline void BeginLine(SeparatorHits* hits, const TextLine& line,
                       const LinePlace& place) {
   SeparatorHits& h = *hits;

@@ -150,11 +150,11 @@ int RunTextLines(TextMethod text, const host::RegisteredMethod& method,
   const unsigned flags = LibraryFlags(options.mode);
   ResultBlock block;
   // Fields of the lines themselves: one search serves many lines.
-  SeparatorHits hits;
-  StartHits(&hits, strings[1], flags);
   const bool fields = lineString == 0 && !strings[1].empty() &&
                       (text == TextMethod::CountFields ||
                        (text == TextMethod::NthField && field >= 1));
+  SeparatorHits hits;
+  if (fields) StartHits(&hits, strings[1], flags);
   return RunLines(
       arguments, options, true,
       [&](const TextLine& line, const LinePlace& place, int32_t* status) {
