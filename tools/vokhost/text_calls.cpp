@@ -138,7 +138,7 @@ TextResult FieldsOfLine(TextMethod method, int32_t field, const TextLine& line,
   VOK_DCHECK(method == TextMethod::NthField && field >= 1);
   const auto wanted = static_cast<uint64_t>(field);
   const size_t length = hits->separator.size();
-  if (const uint64_t* hit = TakeHits(hits, wanted)) {
+  if (const uint64_t* hit = TakeHits(hits, static_cast<size_t>(wanted))) {
     const uint64_t origin = hits->lineStart;
     return FieldAt(line.text, length, wanted, wanted, hit[wanted - 1] - origin,
                    wanted >= 2 ? hit[wanted - 2] - origin : 0);
