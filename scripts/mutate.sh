@@ -347,8 +347,8 @@ exit "$status"
 >>> limit - written >= gap + kBlock + c * d
 
 # the last byte of a block after an occurrence is not copied with it
-<<< if (from < b + kBlock) {
->>> if (from + 1 < b + kBlock) {
+<<< if (p.from < b + kBlock) {
+>>> if (p.from + 1 < b + kBlock) {
 === the byte stays uncopied only until the next copy, which starts at the first byte not copied: the next block's gap, an occurrence's run or the text's rest
 
 # the replacement's output block is never released
