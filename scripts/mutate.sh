@@ -267,7 +267,7 @@ exit "$status"
 >>> return true;
 
 # inner bytes folded even when they are no letters
-<<< return t == p || (LetterByte(p) && (t | 0x20) == (p | 0x20));
+<<< return t == p || (IsAsciiLetter(p) && (t | 0x20) == (p | 0x20));
 >>> return t == p || ((t | 0x20) == (p | 0x20));
 
 # backward parity recovery counts the run from the wrong end
