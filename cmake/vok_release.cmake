@@ -120,3 +120,25 @@ function(vok_install_rules)
       COMPONENT runtime)
   endif()
 endfunction()
+
+# cmake --install of the C library: its header, libvokstr (shared outside
+# Windows, and static) and a pkg-config file, in the usual places.
+function(vok_install_c_library)
+  install(FILES ${PROJECT_SOURCE_DIR}/include/vokstr.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT runtime)
+  set(targets vokstr_static)
+  if(TARGET vokstr_shared)
+    list(APPEND targets vokstr_shared)
+  endif()
+  install(TARGETS ${targets} COMPONENT runtime
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # The prefix found from the .pc file's own folder, wherever it is put.
+  file(RELATIVE_PATH VOK_PC_TO_PREFIX
+       /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/vokstr.pc.in
+                 ${PROJECT_BINARY_DIR}/vokstr.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/vokstr.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT runtime)
+endfunction()
+

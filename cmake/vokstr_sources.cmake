@@ -1,12 +1,9 @@
-# The library's own sources, shared by the plug-in, the tests, the fuzz
-# targets and the benchmarks.
-set(VOK_CORE_SOURCES
-  plugin/plugin_main.cpp
-  plugin/method_table.cpp
-  plugin/host_services.cpp
-  plugin/str_state.cpp
-  plugin/result_string.cpp
-  plugin/text_methods.cpp
+# The library's own sources, shared by the plug-in, the C library, the
+# tests, the fuzz targets and the benchmarks.
+
+# The text core: byte classes, the block scan and its kernels, and the text
+# operations, on byte spans.
+set(VOK_ENGINE_SOURCES
   sjis/debug_check.cpp
   sjis/upper_ascii.cpp
   sjis/classify.cpp
@@ -24,6 +21,29 @@ set(VOK_CORE_SOURCES
   ops/output_buffer.cpp
   ops/replace_occurrences.cpp
 )
+
+# The plug-in over the core: entry point, method table, host services.
+set(VOK_PLUGIN_SOURCES
+  plugin/plugin_main.cpp
+  plugin/method_table.cpp
+  plugin/host_services.cpp
+  plugin/str_state.cpp
+  plugin/result_string.cpp
+  plugin/text_methods.cpp
+)
+
+# The C library over the core (include/vokstr.h).
+set(VOK_CAPI_SOURCES
+  capi/piece_walk.cpp
+  capi/occurrences.cpp
+  capi/replacement.cpp
+  capi/validate.cpp
+  capi/vokstr_api.cpp
+)
+
+# Everything the fuzz targets compile with their own flags.
+set(VOK_CORE_SOURCES ${VOK_PLUGIN_SOURCES} ${VOK_ENGINE_SOURCES}
+    ${VOK_CAPI_SOURCES})
 
 # Each vector kernel is built for its own instruction set; `prefix` is
 # where the sources are named from (empty, or an absolute folder), `dirs`

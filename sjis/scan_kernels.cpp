@@ -1,5 +1,9 @@
 #include "sjis/scan_kernels.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
 #include "sjis/cpu_features.h"
 
 extern const ScanFunctions kScalarScan;
@@ -26,15 +30,33 @@ constexpr bool kAvx512Built = VOK_CARRIES_AVX512 != 0;
 bool CpuRunsAvx512() { return kAvx512Built && CpuHasAvx512(); }
 
 // -1 until the first scan (or SearchKernelAuto) asks; nothing runs at load.
-int gBest = -1;
-int gActive = -1;
+// Threads that race to the first choice each work out the same value, so
+// relaxed loads and stores suffice.
+std::atomic<int> gBest{-1};
+std::atomic<int> gActive{-1};
+
+// The kernel that VOKSTR_FORCE_KERNEL names, when this processor runs it;
+// -1 otherwise.
+int ForcedKernel() {
+  const char* name = std::getenv("VOKSTR_FORCE_KERNEL");
+  if (name == nullptr) return -1;
+  for (const ScanKernel& kernel : kScanKernels)
+    if (std::strcmp(name, kernel.name) == 0 && kernel.supported())
+      return kernel.id;
+  return -1;
+}
 
 int BestKernel() {
-  if (gBest < 0)
-    gBest = CpuHasNeon()
-                ? SearchKernelNeon
-                : FastestKernelFor(ReadCpuidWords(), ReadEnabledRegisterState);
-  return gBest;
+  int best = gBest.load(std::memory_order_relaxed);
+  if (best < 0) {
+    const int forced = ForcedKernel();
+    best = forced >= 0 ? forced
+           : CpuHasNeon()
+               ? SearchKernelNeon
+               : FastestKernelFor(ReadCpuidWords(), ReadEnabledRegisterState);
+    gBest.store(best, std::memory_order_relaxed);
+  }
+  return best;
 }
 
 }  // namespace
@@ -63,13 +85,18 @@ bool SearchKernelSupported(int kernel) {
 
 bool SelectSearchKernel(int kernel) {
   if (!SearchKernelSupported(kernel)) return false;
-  gActive = kernel == SearchKernelAuto ? -1 : kernel;
+  gActive.store(kernel == SearchKernelAuto ? -1 : kernel,
+                std::memory_order_relaxed);
   return true;
 }
 
 int ActiveSearchKernel() {
-  if (gActive < 0) gActive = BestKernel();
-  return gActive;
+  int active = gActive.load(std::memory_order_relaxed);
+  if (active < 0) {
+    active = BestKernel();
+    gActive.store(active, std::memory_order_relaxed);
+  }
+  return active;
 }
 
 const ScanFunctions* ActiveScanFunctions() {

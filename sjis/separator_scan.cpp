@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr uint32_t kNoLeadBreak = UINT32_MAX;
+
 bool SameByte(unsigned char text, unsigned char p, bool folds) {
   return text == p ||
          (folds && IsAsciiLetter(p) && (text | 0x20) == (p | 0x20));
@@ -86,7 +88,7 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
       .carry = 0,
       .carryAt = 0,
       .nextAllowed = 0,
-      .leadBreak = UINT32_MAX,
+      .leadBreak = kNoLeadBreak,
       .pending = 0,
       .pendingBase = 0,
       .done = L > n,
@@ -115,6 +117,21 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
     UpperAsciiSjis(s.patternUpper, L);
   }
   return true;
+}
+
+void RestartSeparatorScan(SeparatorScan* scan, const unsigned char* text,
+                          uint32_t n) {
+  ScanState& s = scan->state;
+  s.text = text;
+  s.n = n;
+  s.base = 0;
+  s.carry = 0;
+  s.carryAt = 0;
+  s.nextAllowed = 0;
+  s.leadBreak = kNoLeadBreak;
+  s.pending = 0;
+  s.pendingBase = 0;
+  s.done = s.L > n;
 }
 
 uint64_t CountOccurrences(SeparatorScan* scan) {

@@ -19,6 +19,12 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
                         const unsigned char* text, uint32_t n,
                         const unsigned char* P, uint32_t L);
 
+// Starts the scan again from the first byte of text[0, n), for the same
+// separator, keeping its working buffers: no heap request. The scan must
+// not have been stopped.
+void RestartSeparatorScan(SeparatorScan* scan, const unsigned char* text,
+                          uint32_t n);
+
 // The number of accepted occurrences from where the scan stands.
 uint64_t CountOccurrences(SeparatorScan* scan);
 

@@ -1,8 +1,12 @@
 #!/bin/sh
-# The shared object must export REALPluginMain and nothing else.
+# A shared object must export exactly the names given after it.
+# Usage: tests/check_so.sh FILE NAME...
 set -eu
-exports=$(nm -D --defined-only "$1" | awk '{print $3}' | grep -v '^$' | sort -u)
-if [ "$exports" != "REALPluginMain" ]; then
-  echo "unexpected exports: $exports"; exit 1
+file=$1
+shift
+exports=$(nm -D --defined-only "$file" | awk '{print $3}' | grep -v '^$' | sort -u)
+expected=$(printf '%s\n' "$@" | sort -u)
+if [ "$exports" != "$expected" ]; then
+  echo "unexpected exports of $file: $exports"; exit 1
 fi
 echo "exports: $exports"

@@ -1,0 +1,28 @@
+// The searches of the C library over texts of any size, with the statuses
+// of include/vokstr.h. Each call starts one scan of the engine, whose
+// working buffers are its only heap requests, and moves it from piece to
+// piece of the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "capi/piece_walk.h"
+#include "capi/query.h"
+#include "sjis/separator_scan.h"
+
+// Starts the scan of a query, before any piece. False when the heap
+// refuses a working buffer.
+bool StartQueryScan(const Query& q, SeparatorScan* scan);
+
+// Moves a started scan to the piece.
+void ScanPiece(const Query& q, SeparatorScan* scan, const Piece& piece);
+
+// The number of occurrences, up to `most`.
+int CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
+                       uint64_t* count);
+
+// The offsets of up to `capacity` (>= 1) occurrences that start at or
+// after `from` (<= n), in order; *written says how many.
+int FindOccurrencesFrom(const Query& q, size_t from, uint64_t* offsets,
+                        size_t capacity, size_t* written);

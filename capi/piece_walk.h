@@ -1,0 +1,44 @@
+// A text of any length cut into pieces that one scan of the engine takes,
+// so that the scans of the pieces, one after another, find exactly the
+// occurrences of one scan of the whole text.
+//
+// The walk of characters (and of occurrences, which it jumps over) visits
+// position c, whatever came before, when the byte before c cannot be a lead
+// byte and no occurrence can span c: such a position is a clean cut, and a
+// scan may start there afresh. Where a piece's end is no clean cut (a run
+// of lead bytes or of overlapping candidates as long as a piece), the
+// piece is a window whose last L - 1 bytes only complete occurrences that
+// start before them, and the next piece starts where the walk goes on after
+// the window's last occurrence.
+#pragma once
+
+#include <cstddef>
+
+#include "capi/query.h"
+
+struct Piece {
+  size_t begin;
+  size_t end;  // the scan takes text[begin, end)
+  bool clean;  // end is a clean cut, where the next piece begins
+};
+
+struct PieceWalk {
+  const Query* query;
+  size_t next;  // where the next piece begins: a position the walk visits
+};
+
+// A walk from `start`, which the walk of the whole text visits.
+inline PieceWalk WalkFrom(const Query* query, size_t start) {
+  return PieceWalk{query, start};
+}
+
+// The next piece; false when the text is done.
+bool NextPiece(PieceWalk* walk, Piece* piece);
+
+// After a piece that is not clean: `lastEnd` is the end of its last
+// occurrence (or its begin when it had none). Nothing to do after a clean
+// one.
+void FinishPiece(PieceWalk* walk, const Piece& piece, size_t lastEnd);
+
+// The last clean cut at or before `at` (0, the text's start, at worst).
+size_t CleanCutAtOrBefore(const Query& query, size_t at);

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs the build into a scratch prefix, then compiles a C program of
+# the library's users against the installed header as C99 with every
+# warning an error, links it through pkg-config, once with libvokstr.so and
+# once with libvokstr.a, and runs both.
+# Usage: tests/check_c_library.sh BUILD_DIR SOURCE_DIR
+set -eu
+build=$1
+source=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" --component runtime >/dev/null
+libdir=$(dirname "$(find "$prefix" -name vokstr.pc)")/..
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+flags="-std=c99 -Wall -Wextra -pedantic -Werror"
+cc $flags -o "$prefix/shared" "$source/tests/external/c_api_example.c" \
+  $(pkg-config --cflags --libs vokstr) -pthread
+LD_LIBRARY_PATH="$libdir" "$prefix/shared"
+cc $flags -o "$prefix/static" "$source/tests/external/c_api_example.c" \
+  $(pkg-config --cflags vokstr) "$libdir/libvokstr.a" -pthread
+"$prefix/static"
+ldd "$prefix/static" | grep -q libvokstr && { echo "static program loads libvokstr" >&2; exit 1; }
+echo "installed C library: shared and static ok"

@@ -1,0 +1,81 @@
+/* A C program of the library's users: cuts a CP932 CSV line into fields,
+ * replaces the backslashes of a Windows path, and does both from 8 threads
+ * that start together, before any other call, each checked against the
+ * answers of one thread. Built against the installed header (C99, every
+ * warning) and under ThreadSanitizer. Exits 0 when every answer is right. */
+#define _POSIX_C_SOURCE 200112L
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vokstr.h>
+
+static int failures = 0;
+
+static void check(int ok, const char* what) {
+  if (!ok) {
+    fprintf(stderr, "wrong: %s\n", what);
+    failures++;
+  }
+}
+
+/* 表示 (95 5C 8E A6), ソフト (83 5C ...) and ポ (83 7C) hold bytes that are
+ * a backslash and a vertical bar in ASCII. */
+static const char kLine[] =
+    "\x95\x5C\x8E\xA6|\x83\x5C\x83\x74\x83\x67|\x83\x7C\x83\x93\x83\x76";
+static const char kPath[] = "C:\\\x83\x5C\x83\x74\x83\x67\\\x95\x5C.txt";
+static const char kSlashed[] = "C:/\x83\x5C\x83\x74\x83\x67/\x95\x5C.txt";
+
+/* The fields of kLine cut at '|': 3, at offsets 4 and 11. */
+static int cut_line(void) {
+  uint64_t offsets[4];
+  size_t written = 0;
+  uint64_t count = 0;
+  if (vok_count(kLine, sizeof kLine - 1, "|", 1, 0, &count) != VOK_OK)
+    return 0;
+  if (vok_find_all(kLine, sizeof kLine - 1, "|", 1, 0, 0, offsets, 4,
+                   &written) != VOK_OK)
+    return 0;
+  return count == 2 && written == 2 && offsets[0] == 4 && offsets[1] == 11;
+}
+
+static int replace_path(void) {
+  void* result = NULL;
+  size_t length = 0;
+  uint64_t replaced = 0;
+  int ok;
+  if (vok_replace(kPath, sizeof kPath - 1, "\\", 1, "/", 1, 0, UINT64_MAX,
+                  NULL, NULL, &result, &length, &replaced) != VOK_OK)
+    return 0;
+  ok = replaced == 2 && length == sizeof kSlashed - 1 &&
+       memcmp(result, kSlashed, length) == 0;
+  free(result);
+  return ok;
+}
+
+static pthread_barrier_t start;
+
+static void* work(void* answers) {
+  int* right = (int*)answers;
+  int round;
+  pthread_barrier_wait(&start);
+  for (round = 0; round < 50; round++) *right += cut_line() && replace_path();
+  return NULL;
+}
+
+int main(void) {
+  pthread_t threads[8];
+  int right[8] = {0};
+  int t;
+  pthread_barrier_init(&start, NULL, 8);
+  for (t = 0; t < 8; t++) pthread_create(&threads[t], NULL, work, &right[t]);
+  for (t = 0; t < 8; t++) pthread_join(threads[t], NULL);
+  pthread_barrier_destroy(&start);
+  for (t = 0; t < 8; t++) check(right[t] == 50, "an answer from a thread");
+  check(cut_line(), "the fields of a line");
+  check(replace_path(), "the path");
+  check(strcmp(vok_version(), "") != 0, "the version");
+  printf("kernel %s: %s\n", vok_kernel(), failures ? "wrong answers" : "ok");
+  return failures != 0;
+}
