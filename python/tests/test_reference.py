@@ -78,15 +78,15 @@ def test_line_edges(data, sep):
     assert vokstr.columns(data, sep) == ref.columns(t, sep)
 
 
-# Separators whose bytes are all below 0x40: no second byte is one of
-# them, so bytes.split is right for them.
+# Separators that start with a byte below 0x40, which is never a second
+# byte, and hold whole characters: bytes.split is right for them.
 LOW_SEPARATORS = [b",", b"\t", b" ", b"\r\n", b"\n", b"0", b"::", b"\x00",
-                  b"?"]
+                  b"?", b",a", _cp932(",表")]
 
 
 @pytest.mark.parametrize("sep", LOW_SEPARATORS)
 def test_split_is_bytes_split_below_0x40(corpus, sep):
-    data = corpus + b"\x00::0?"
+    data = corpus + _cp932("\x00::0?,a,表")
     for maxsplit in (-1, 2):
         assert vokstr.split(data, sep, maxsplit) == data.split(sep, maxsplit)
 
