@@ -74,7 +74,12 @@ function(vok_split_debug target)
   if(NOT VOK_SPLIT_DEBUG)
     return()
   endif()
-  vok_shipped_name(${target} shipped)
+  # An explicit shipped name may follow the target.
+  if(ARGC GREATER 1)
+    set(shipped ${ARGV1})
+  else()
+    vok_shipped_name(${target} shipped)
+  endif()
   set(debug $<TARGET_FILE_DIR:${target}>/${shipped}.debug)
   set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(TARGET ${target} POST_BUILD
@@ -121,18 +126,24 @@ function(vok_install_rules)
   endif()
 endfunction()
 
-# cmake --install of the C library: its header, libvokstr (shared outside
-# Windows, and static) and a pkg-config file, in the usual places.
+# cmake --install of the C library outside Windows: its header, libvokstr
+# (shared and static) and a pkg-config file, in the usual places.
 function(vok_install_c_library)
+  # The Windows archive is the plug-in's: the C library is built there for
+  # vokhost only.
+  if(WIN32)
+    return()
+  endif()
   install(FILES ${PROJECT_SOURCE_DIR}/include/vokstr.h
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT runtime)
-  set(targets vokstr_static)
-  if(TARGET vokstr_shared)
-    list(APPEND targets vokstr_shared)
-  endif()
-  install(TARGETS ${targets} COMPONENT runtime
+  install(TARGETS vokstr_static vokstr_shared COMPONENT runtime
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  if(VOK_SPLIT_DEBUG)
+    install(FILES $<TARGET_FILE:vokstr_shared>.debug
+            DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT debug
+            EXCLUDE_FROM_ALL)
+  endif()
   # The prefix found from the .pc file's own folder, wherever it is put.
   file(RELATIVE_PATH VOK_PC_TO_PREFIX
        /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "capi/query.h"
 #include "fuzz/fuzz_checks.h"
+#include "tests/support/capi_check.h"
 #include "tests/support/kernel_runner.h"
 
 namespace fuzz {
@@ -209,6 +211,20 @@ void KernelsAgreeDirectly(const Input& in) {
   scripted_heap::Reset();
 }
 
+// The C library on the same source and separator, under both comparisons,
+// with the source cut into pieces of a few sizes (its own among them).
+void CApiAgrees(const Input& in) {
+  if (in.separator.empty()) return;
+  for (int16_t checkType : {int16_t{0}, int16_t{1}})
+    for (size_t limit : {size_t{7}, kPieceBytes}) {
+      const std::string fault =
+          capi_check::Fault(in.source, in.separator, checkType, limit);
+      FUZZ_CHECK(fault.empty(), "C library, mode " + std::to_string(checkType) +
+                                    ", pieces of " + std::to_string(limit) +
+                                    ": " + fault);
+    }
+}
+
 }  // namespace
 }  // namespace fuzz
 
@@ -247,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UseFastestKernel();
   host::ResetHost();
   KernelsAgreeDirectly(in);
+  CApiAgrees(in);
 
   vok_StrCheckType(0);
   host::ResetHost();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz_checks.h"
+#include "include/vokstr.h"
 
 namespace fuzz {
 namespace {
@@ -60,6 +61,82 @@ void Sweep(Op op, const Input& in, const Handles& h, int32_t fieldNumber) {
   }
 }
 
+// The C library's replacement and walk of occurrences under the same
+// sweep: a refusal of the working heap gives VOK_ERR_NO_MEMORY before the
+// caller's allocator is asked, with every block released; a refusal by the
+// caller's allocator the same; any other run the unrestricted result.
+struct Hook {
+  int calls = 0;
+  bool refuse = false;
+  std::string block;
+};
+
+void* HookAllocate(void* context, size_t size) {
+  auto* hook = static_cast<Hook*>(context);
+  ++hook->calls;
+  if (hook->refuse) return nullptr;
+  hook->block.assign(size, '\0');
+  return hook->block.data();
+}
+
+struct CApiResult {
+  int status = 0;
+  std::string text;  // the replaced text, then the offsets' count
+  uint64_t replaced = 0;
+  size_t found = 0;
+  bool operator==(const CApiResult&) const = default;
+};
+
+CApiResult CallCApi(const Input& in, Hook* hook) {
+  const unsigned flags = StoredMode(in.mode) == 0 ? VOK_FOLD_ASCII : 0;
+  CApiResult r;
+  void* result = nullptr;
+  size_t length = 0;
+  r.status = vok_replace(in.source.data(), in.source.size(),
+                         in.separator.data(), in.separator.size(),
+                         in.with.data(), in.with.size(), flags, UINT64_MAX,
+                         HookAllocate, hook, &result, &length, &r.replaced);
+  if (result != nullptr) r.text.assign(static_cast<char*>(result), length);
+  uint64_t offsets[4];
+  const int found =
+      vok_find_all(in.source.data(), in.source.size(), in.separator.data(),
+                   in.separator.size(), flags, 0, offsets, 4, &r.found);
+  if (r.status == VOK_OK) r.status = found;
+  return r;
+}
+
+void SweepCApi(const Input& in) {
+  if (in.separator.empty()) return;
+  scripted_heap::Reset();
+  Hook free;
+  const CApiResult want = CallCApi(in, &free);
+  FUZZ_CHECK(want.status == VOK_OK, "unrestricted C library");
+  const int live = scripted_heap::LiveBlocks();
+  for (int n = 1;; ++n) {
+    scripted_heap::Reset();
+    scripted_heap::RefuseRequest(n, false);
+    Hook hook;
+    const CApiResult got = CallCApi(in, &hook);
+    const bool reached = scripted_heap::RequestCount() >= n;
+    FUZZ_CHECK(scripted_heap::LiveBlocks() == live, "C library leaked");
+    if (got.status == VOK_ERR_NO_MEMORY)
+      FUZZ_CHECK(reached && hook.calls <= 1,
+                 "C library: refused with nothing refused, request " +
+                     std::to_string(n));
+    else
+      FUZZ_CHECK(got == want, "C library, request " + std::to_string(n));
+    if (!reached) break;
+  }
+  if (want.replaced == 0) return;
+  scripted_heap::Reset();
+  Hook refusing;
+  refusing.refuse = true;
+  const CApiResult got = CallCApi(in, &refusing);
+  FUZZ_CHECK(got.status == VOK_ERR_NO_MEMORY && refusing.calls == 1 &&
+                 scripted_heap::LiveBlocks() == live,
+             "C library: the allocator's refusal");
+}
+
 }  // namespace
 }  // namespace fuzz
 
@@ -77,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in.fieldNumber != 1) Sweep(Op::Nth, in, h, 1);
   Sweep(Op::ReplaceAll, in, h, 0);
   Sweep(Op::Replace, in, h, 0);
+  SweepCApi(in);
 
   vok_StrCheckType(0);
   host::ResetHost();

@@ -9,7 +9,7 @@ add_executable(vok_diff_seeded
   ${CMAKE_CURRENT_LIST_DIR}/diff_fuzz.cpp)
 target_include_directories(vok_diff_seeded PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(vok_diff_seeded PRIVATE
-  vok_kernel_runner vokstr_library vok_scripted_heap vokhost_lib)
+  vok_kernel_runner vok_capi_check vokstr_library vok_scripted_heap vokhost_lib)
 add_test(NAME differential_seeded
          COMMAND vok_diff_seeded --seed=2026 --inputs=${VOK_SEEDED_INPUTS}
                  ${CMAKE_CURRENT_LIST_DIR}/corpus/vok_diff_fuzz

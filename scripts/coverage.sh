@@ -33,7 +33,7 @@ tail -n 3 "$build/ctest.log"
 
 mkdir -p "$build/html"
 gcovr --root . --object-directory "$build" \
-  --filter 'plugin/' --filter 'sjis/' --filter 'ops/' \
+  --filter 'plugin/' --filter 'sjis/' --filter 'ops/' --filter 'capi/' \
   --exclude-throw-branches \
   --exclude-branches-by-pattern '.*VOK_DCHECK\(.*' \
   --txt "$build/coverage.txt" \
@@ -48,7 +48,7 @@ def ratio(part, whole):
     return "-" if whole == 0 else f"{100 * part / whole:5.1f}% ({part}/{whole})"
 print(f"{'folder':<10} {'lines':>22} {'branches':>22}")
 total = [0, 0, 0, 0]
-for folder in ("plugin", "sjis", "ops"):
+for folder in ("plugin", "sjis", "ops", "capi"):
     sums = [0, 0, 0, 0]
     for f in files:
         if f["filename"].startswith(folder + "/"):

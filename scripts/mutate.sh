@@ -330,9 +330,9 @@ exit "$status"
 <<< const uint32_t start = wanted >= 2 ? beforeLast + L : 0;
 >>> const uint32_t start = wanted >= 2 ? beforeLast + 1 : 0;
 
-# a separator with a letter first and a letter trail no longer verified
-<<< kind <= SepFoldLead && hasLetterTrail
->>> kind < SepFoldLead && hasLetterTrail
+# a double-byte character ending in an upper-case letter no longer verified
+<<< letterTrail |= IsAsciiLetter(P[++i]);
+>>> letterTrail |= P[++i] >= 0x61 && P[i] <= 0x7A;
 
 # the lone-lead test stops one character early
 <<< while (i + 1 < L) i += CharLen(P, L, i);

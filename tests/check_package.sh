@@ -63,13 +63,13 @@ mkdir "$work/linux"
 tar -C "$work/linux" -xzf "$tarball"
 dir="$work/linux/vokstr-$version-linux-x86_64"
 listing=$(cd "$dir" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$listing" = "SHA256SUMS bin/vokhost lib/vokstr/vokhost lib/vokstr/vokstr.so share/doc/vokstr/CHANGELOG.md share/doc/vokstr/README.md " ] ||
+[ "$listing" = "SHA256SUMS bin/vokhost include/vokstr.h lib/libvokstr.a lib/libvokstr.so lib/libvokstr.so.1 lib/libvokstr.so.1.0.0 lib/pkgconfig/vokstr.pc lib/vokstr/vokhost lib/vokstr/vokstr.so share/doc/vokstr/CHANGELOG.md share/doc/vokstr/README.md " ] ||
   bad "the Linux archive holds $listing"
 (cd "$dir" && sha256sum --quiet -c SHA256SUMS) || bad "Linux SHA256SUMS"
 bin="$root/build/native/bin"
 shipped "$dir/lib/vokstr/vokstr.so" objdump "$bin/vokstr.so" 400000
 cmp -s "$dir/lib/vokstr/vokhost" "$bin/vokhost" || bad "vokhost is not the tested one"
-sh tests/check_so.sh "$dir/lib/vokstr/vokstr.so" || fail=1
+sh tests/check_so.sh "$dir/lib/vokstr/vokstr.so" REALPluginMain || fail=1
 (cd "$dir/lib/vokstr" && "$bin/independent_loader" ./vokstr.so) || bad "independent loader, Linux"
 # Through the link in bin/: vokhost finds the plug-in beside its real file.
 fields "$dir" ./bin/vokhost

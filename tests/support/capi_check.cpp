@@ -1,0 +1,115 @@
+#include "tests/support/capi_check.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "capi/occurrences.h"
+#include "capi/replacement.h"
+#include "tests/oracle/naive_model.h"
+
+namespace capi_check {
+namespace {
+
+using Offsets = std::vector<uint64_t>;
+
+Query QueryOf(const std::string& text, const std::string& pattern,
+              int16_t checkType, size_t pieceLimit) {
+  const auto L = static_cast<uint32_t>(pattern.size());
+  return Query{reinterpret_cast<const unsigned char*>(text.data()),
+               text.size(),
+               reinterpret_cast<const unsigned char*>(pattern.data()),
+               L,
+               checkType,
+               PieceLimitFor(pieceLimit, L)};
+}
+
+Offsets Expected(const std::string& text, const std::string& pattern,
+                 int16_t checkType) {
+  Offsets all;
+  for (uint32_t at : model::Occurrences(text, pattern, checkType))
+    all.push_back(at);
+  return all;
+}
+
+// Every occurrence, walked `capacity` at a time, each call resuming at the
+// end of the last occurrence the one before gave.
+Offsets Walked(const Query& q, size_t capacity) {
+  Offsets all, batch(capacity);
+  size_t from = 0, written = 0;
+  do {
+    if (FindOccurrencesFrom(q, from, batch.data(), capacity, &written) != 0)
+      return {UINT64_MAX};
+    all.insert(all.end(), batch.begin(),
+               batch.begin() + static_cast<ptrdiff_t>(written));
+    if (written != 0) from = static_cast<size_t>(all.back()) + q.L;
+  } while (written == capacity);
+  return all;
+}
+
+std::string Replaced(const Query& q, const std::string& with, uint64_t most) {
+  void* result = nullptr;
+  size_t length = 0;
+  uint64_t replaced = 0;
+  const Replacement r{reinterpret_cast<const unsigned char*>(with.data()),
+                      with.size(), most, nullptr, nullptr};
+  if (ReplaceIn(q, r, &result, &length, &replaced) != 0) return "(refused)";
+  if (result == nullptr) return std::string(q.text, q.text + q.n);
+  std::string out(static_cast<const char*>(result), length);
+  std::free(result);
+  return out;
+}
+
+std::string ExpectedReplaced(const std::string& text, const std::string& old,
+                             const Offsets& hits, const std::string& with,
+                             uint64_t most) {
+  std::string out;
+  size_t from = 0;
+  for (size_t i = 0; i < hits.size() && i < most; ++i) {
+    const auto at = static_cast<size_t>(hits[i]);
+    out += text.substr(from, at - from) + with;
+    from = at + old.size();
+  }
+  return out + text.substr(from);
+}
+
+}  // namespace
+
+std::string Fault(const std::string& text, const std::string& pattern,
+                  int16_t checkType, size_t pieceLimit) {
+  const Query q = QueryOf(text, pattern, checkType, pieceLimit);
+  const Offsets hits = Expected(text, pattern, checkType);
+  SeparatorScan scan;
+  if (!StartQueryScan(q, &scan)) return "scan refused";
+  uint64_t count = 0;
+  CountOccurrencesIn(q, &scan, UINT64_MAX, &count);
+  uint64_t some = 0;
+  CountOccurrencesIn(q, &scan, 2, &some);
+  StopSeparatorScan(&scan);
+  if (count != hits.size()) return "count " + std::to_string(count);
+  if (some != (hits.size() < 2 ? hits.size() : 2)) return "count up to 2";
+  for (size_t capacity : {size_t{1}, size_t{3}, size_t{1000}})
+    if (Walked(q, capacity) != hits)
+      return "walk by " + std::to_string(capacity);
+  // From every offset: the first occurrence of the whole text's sequence
+  // at or after it.
+  // Every offset of a short text, a spread of a longer one's.
+  const size_t step = text.size() <= 256 ? 1 : text.size() / 64;
+  size_t next = 0;
+  for (size_t from = 0; from <= text.size(); from += step) {
+    while (next < hits.size() && hits[next] < from) ++next;
+    uint64_t at = 0;
+    size_t written = 0;
+    FindOccurrencesFrom(q, from, &at, 1, &written);
+    const bool expected = next < hits.size();
+    if (written != (expected ? 1u : 0u) || (expected && at != hits[next]))
+      return "find from " + std::to_string(from);
+  }
+  for (const std::string with : {"", "#", "<=>"})
+    for (uint64_t most : {uint64_t{1}, uint64_t{2}, UINT64_MAX})
+      if (Replaced(q, with, most) !=
+          ExpectedReplaced(text, pattern, hits, with, most))
+        return "replace by '" + with + "', most " + std::to_string(most);
+  return {};
+}
+
+}  // namespace capi_check

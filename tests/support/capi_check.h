@@ -1,0 +1,20 @@
+// The C library's searches and replacements over one text and pattern,
+// cut into pieces of a chosen size, held against the naive model: the
+// count (all, and up to 2), every occurrence walked 1, 3 and 1000 at a
+// time, the first occurrence from every offset (a spread
+// of them in texts over 256 bytes), and replacements of the
+// first, the first two and every occurrence. Shared by the C library's
+// tests and the differential fuzz target.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace capi_check {
+
+// Empty when every answer agrees with the model; else what differed.
+std::string Fault(const std::string& text, const std::string& pattern,
+                  int16_t checkType, size_t pieceLimit);
+
+}  // namespace capi_check
