@@ -25,13 +25,19 @@ PyObject* vok_py_count(PyObject* self, PyObject* args, PyObject* kwargs) {
 
 PyObject* vok_py_find(PyObject* self, PyObject* args, PyObject* kwargs) {
   static char* names[] = {"", "", "", "fold", NULL};
-  PyObject *data_obj, *sub_obj;
-  Py_ssize_t start = 0;
+  PyObject *data_obj, *sub_obj, *start_obj = Py_None;
   int fold = 0;
   (void)self;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|n$p:find", names,
-                                   &data_obj, &sub_obj, &start, &fold)) {
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|O$p:find", names,
+                                   &data_obj, &sub_obj, &start_obj, &fold)) {
     return NULL;
+  }
+  /* As for bytes.find: None is 0, and a start past either end is clamped
+   * to it. */
+  Py_ssize_t start = 0;
+  if (start_obj != Py_None) {
+    start = PyNumber_AsSsize_t(start_obj, NULL);
+    if (start == -1 && PyErr_Occurred()) return NULL;
   }
   Py_buffer data, sub;
   if (vok_py_views(data_obj, &data, sub_obj, &sub, "sub") < 0) return NULL;

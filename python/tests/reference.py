@@ -45,7 +45,8 @@ def find_all(t, sub, fold=False):
     return [t.at[i] for i, _ in spans(t, sub, fold)]
 
 
-def find(t, sub, start=0, fold=False):
+def find(t, sub, start=None, fold=False):
+    start = 0 if start is None else start
     if start < 0:
         start = max(start + len(t.data), 0)
     return next((at for at in find_all(t, sub, fold) if at >= start), -1)

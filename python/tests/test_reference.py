@@ -43,7 +43,8 @@ def test_search(corpus, texts, pattern, fold):
     assert found.tolist() == ref.find_all(t, pattern, fold)
     # Starts at 0, past the middle (maybe inside a character or an
     # occurrence), from the end, and past the end.
-    for start in (0, len(corpus) // 2 + 1, -len(corpus) // 3, len(corpus) + 5):
+    for start in (0, len(corpus) // 2 + 1, -len(corpus) // 3, len(corpus) + 5,
+                  -10**30, 10**30, None):
         assert (vokstr.find(corpus, pattern, start, fold=fold) ==
                 ref.find(t, pattern, start, fold))
 
