@@ -1,12 +1,19 @@
-"""The installed stubs say what the module takes."""
+"""The installed package: its version and its stubs."""
 
 import ast
+import importlib.metadata
 import inspect
 import pathlib
+import re
 
 import vokstr
 
 P = inspect.Parameter
+
+
+def test_the_library_and_the_wheel_have_one_version():
+    assert re.fullmatch(r"\d+\.\d+\.\d+", vokstr.__version__)
+    assert importlib.metadata.version("vokstr") == vokstr.__version__
 
 
 def test_stubs_match_the_signatures():
