@@ -11,6 +11,10 @@ from corpora import generated
 
 distributed = pytest.importorskip("distributed")
 
+# Debian's distributed starts tornado's loop the old way.
+pytestmark = pytest.mark.filterwarnings(
+    "ignore:make_current is deprecated:DeprecationWarning")
+
 EXAMPLE = pathlib.Path(__file__).parent.parent / "examples" / "dask_columns.py"
 
 
