@@ -11,7 +11,9 @@ trap 'rm -rf "$work"' EXIT
 
 sh "$root/scripts/python_venv.sh" "$work"
 # -P: the working folder is not put on the path, so that only the
-# installed vokstr can be imported.
+# installed vokstr can be imported. The allocator's debug hooks abort when
+# an object is made without the GIL (the module releases it while it
+# scans) and catch writes past the end of an object.
 cd "$work"
-"$work/venv/bin/python" -P -m pytest -p no:cacheprovider \
+PYTHONMALLOC=debug "$work/venv/bin/python" -P -m pytest -p no:cacheprovider \
   "$root/python/tests" "$@"
