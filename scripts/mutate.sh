@@ -267,7 +267,7 @@ exit "$status"
 >>> return true;
 
 # inner bytes folded even when they are no letters
-<<< return t == p || (LetterByte(p) && (t | 0x20) == (p | 0x20));
+<<< return t == p || (IsAsciiLetter(p) && (t | 0x20) == (p | 0x20));
 >>> return t == p || ((t | 0x20) == (p | 0x20));
 
 # backward parity recovery counts the run from the wrong end
@@ -347,8 +347,8 @@ exit "$status"
 >>> limit - written >= gap + kBlock + c * d
 
 # the last byte of a block after an occurrence is not copied with it
-<<< if (from < b + kBlock) {
->>> if (from + 1 < b + kBlock) {
+<<< if (p.from < b + kBlock) {
+>>> if (p.from + 1 < b + kBlock) {
 === the byte stays uncopied only until the next copy, which starts at the first byte not copied: the next block's gap, an occurrence's run or the text's rest
 
 # the replacement's output block is never released

@@ -1,3 +1,4 @@
+// The rule a separator is searched by, from its own bytes.
 #include "sjis/separator_rule.h"
 #include "sjis/sjis_chars.h"
 
