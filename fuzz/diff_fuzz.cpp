@@ -265,10 +265,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KernelsAgreeDirectly(in);
   CApiAgrees(in);
 
-  vok_StrCheckType(0);
-  host::ResetHost();
-  scripted_heap::Reset();
-  ForgetInput();
-  Current() = nullptr;
+  EndInput();
   return 0;
 }

@@ -198,6 +198,16 @@ inline void ForgetInput() {
   for (FieldsEntry& e : FieldsCache()) e = FieldsEntry{};
 }
 
+// The end of every input: mode 0, a fresh host, the script cleared and
+// nothing remembered of the input.
+inline void EndInput() {
+  vok_StrCheckType(0);
+  host::ResetHost();
+  scripted_heap::Reset();
+  ForgetInput();
+  Current() = nullptr;
+}
+
 // What the model and the status rules say a call under mode `mode` (the
 // stored 16-bit value) gives.
 inline Outcome Expected(Op op, const Input& in, int16_t mode,

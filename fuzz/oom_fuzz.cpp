@@ -156,10 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Sweep(Op::Replace, in, h, 0);
   SweepCApi(in);
 
-  vok_StrCheckType(0);
-  host::ResetHost();
-  scripted_heap::Reset();
-  ForgetInput();
-  Current() = nullptr;
+  EndInput();
   return 0;
 }

@@ -8,6 +8,9 @@
  * are taken left to right. ASCII letters match exactly unless
  * VOK_FOLD_ASCII is given; double-byte characters always match exactly.
  *
+ * Texts may be of any size; a pattern longer than 1 GiB (2^30 bytes) in a
+ * text at least as long gives VOK_ERR_TOO_LONG.
+ *
  * Every function returns a status (VOK_OK or a negative VOK_ERR_*) and
  * writes its results through out-parameters, which are left unchanged on
  * a failure. The library keeps no mutable state shared between calls but

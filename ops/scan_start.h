@@ -10,8 +10,9 @@
 // nothing.
 inline bool StartScanOf(SeparatorScan* scan, TextSpan text, TextSpan sep,
                         int16_t checkType) {
-  const SepKind kind = ClassifySeparator(sep.bytes, sep.length, checkType);
-  return StartSeparatorScan(scan, kind, text.bytes, text.length, sep.bytes,
+  const SeparatorRule rule =
+      ClassifySeparator(sep.bytes, sep.length, checkType);
+  return StartSeparatorScan(scan, rule, text.bytes, text.length, sep.bytes,
                             sep.length);
 }
 

@@ -1,8 +1,9 @@
+// The table of the six methods the plug-in registers.
 #include "plugin/methods.h"
 
 // The six global methods, in the order the host registers them. Each
 // declaration is handed to the host byte for byte.
-MethodDefinition MethodTable[kMethodCount] = {
+MethodDefinition gMethodTable[kMethodCount] = {
     {reinterpret_cast<void*>(&vok_StrCheckType), nullptr,
      "vok_StrCheckType( Type as Integer )"},
     {reinterpret_cast<void*>(&vok_StrError), nullptr,

@@ -19,4 +19,4 @@ VOK_EXPORT VOK_CDECL void REALPluginMain(EntryResolver resolver);
 }
 
 constexpr int kMethodCount = 6;
-extern MethodDefinition MethodTable[kMethodCount];
+extern MethodDefinition gMethodTable[kMethodCount];

@@ -1,3 +1,4 @@
+// REALPluginMain: the one export, which hands the host the method table.
 #include "plugin/host_services.h"
 #include "plugin/methods.h"
 
@@ -13,5 +14,5 @@ extern "C" VOK_EXPORT VOK_CDECL void REALPluginMain(EntryResolver resolver) {
         resolver("RegisterPluginVersion"));
     if (announce != nullptr) announce(kPluginInterfaceVersion);
   }
-  for (MethodDefinition& row : MethodTable) RegisterMethod(&row);
+  for (MethodDefinition& row : gMethodTable) RegisterMethod(&row);
 }

@@ -1,5 +1,5 @@
 // The call state shared by all methods: comparison mode, status code and
-// the replace-first flag, with the status codes that vok_StrError reports.
+// the replace-first flag (the status codes themselves are in ops/status.h).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what the build and the test suites need from Debian's packages
 # when run as root; otherwise prints the one line to run.
-# Usage: scripts/deps.sh [build|test|bench|fuzz|coverage|package]...   (default: build test)
+# Usage: scripts/deps.sh [build|test|bench|fuzz|coverage|package|python]...   (default: build test)
 set -eu
 
 groups="${*:-build test}"
@@ -14,6 +14,7 @@ for group in $groups; do
     fuzz) packages="$packages clang libclang-rt-14-dev llvm" ;;
     coverage) packages="$packages gcovr python3" ;;
     package) packages="$packages zip unzip" ;;
+    python) packages="$packages cmake g++ python3-dev python3-venv python3-pytest python3-hypothesis python3-build python3-skbuild python3-dask python3-distributed python3-pandas manpages-ja unzip binutils" ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -267,7 +267,7 @@ exit "$status"
 >>> return true;
 
 # inner bytes folded even when they are no letters
-<<< return t == p || (LetterByte(p) && (t | 0x20) == (p | 0x20));
+<<< return t == p || (IsAsciiLetter(p) && (t | 0x20) == (p | 0x20));
 >>> return t == p || ((t | 0x20) == (p | 0x20));
 
 # backward parity recovery counts the run from the wrong end
@@ -330,9 +330,9 @@ exit "$status"
 <<< const uint32_t start = wanted >= 2 ? beforeLast + L : 0;
 >>> const uint32_t start = wanted >= 2 ? beforeLast + 1 : 0;
 
-# a separator with a letter first and a letter trail no longer verified
-<<< kind <= SepFoldLead && hasLetterTrail
->>> kind < SepFoldLead && hasLetterTrail
+# a double-byte character ending in an upper-case letter no longer verified
+<<< letterTrail |= IsAsciiLetter(P[++i]);
+>>> letterTrail |= P[++i] >= 0x61 && P[i] <= 0x7A;
 
 # the lone-lead test stops one character early
 <<< while (i + 1 < L) i += CharLen(P, L, i);
@@ -347,8 +347,8 @@ exit "$status"
 >>> limit - written >= gap + kBlock + c * d
 
 # the last byte of a block after an occurrence is not copied with it
-<<< if (from < b + kBlock) {
->>> if (from + 1 < b + kBlock) {
+<<< if (p.from < b + kBlock) {
+>>> if (p.from + 1 < b + kBlock) {
 === the byte stays uncopied only until the next copy, which starts at the first byte not copied: the next block's gap, an occurrence's run or the text's rest
 
 # the replacement's output block is never released

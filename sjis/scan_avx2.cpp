@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "sjis/block_lanes.h"
 #include "sjis/debug_check.h"
 #include "sjis/scan_state.h"
 
@@ -19,6 +20,8 @@ namespace {
 struct Avx2Lanes {
   using Vec = __m256i;
   static constexpr unsigned kWidth = 32;
+  static constexpr bool kExpands = true;
+  static constexpr bool kCompresses = false;  // expands by the table
   static Vec Load(const unsigned char* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
@@ -29,17 +32,15 @@ struct Avx2Lanes {
     return _mm256_set1_epi8(static_cast<char>(b));
   }
   static Vec Eq(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
+  static Vec GtS(Vec a, Vec b) { return _mm256_cmpgt_epi8(a, b); }
   static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
   static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
   static Vec Xor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
   static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
-  static Vec GtS(Vec a, Vec b) { return _mm256_cmpgt_epi8(a, b); }
   static Vec Where(Vec c, Vec v) { return And(c, v); }
   static uint64_t Bits(Vec v) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(v));
   }
-  static constexpr bool kExpands = true;
-  static constexpr bool kCompresses = false;  // expands by the table
   // Two expansions of eight bytes at once, one in each half: stores at
   // `to` the 16 bytes picked by low[0, 16) from the eight at `sixteen`
   // followed by the eight at `extra`, and at `to + second` those picked by
@@ -73,14 +74,10 @@ struct Avx2Lanes {
   }
 };
 
+static_assert(BlockLanes<Avx2Lanes>);
+
 }  // namespace
 
 extern const ScanFunctions kAvx2Scan = FunctionsOf<Avx2Lanes>();
-
-#else
-
-// Never selected without AVX2 (SearchKernelSupported says no).
-extern const ScanFunctions kScalarScan;
-extern const ScanFunctions kAvx2Scan = kScalarScan;
 
 #endif

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "sjis/block_lanes.h"
 #include "sjis/debug_check.h"
 #include "sjis/scan_kernels.h"
 #include "sjis/scan_state.h"
@@ -51,12 +52,15 @@ struct Avx512Lanes {
   using Vec = __m512i;
   using Hits = __mmask64;  // a compare's result
   static constexpr unsigned kWidth = 64;
+  static constexpr bool kExpands = true;
+  static constexpr bool kCompresses = true;
   static Vec Load(const unsigned char* p) { return _mm512_loadu_si512(p); }
   // The first count bytes from p (count <= 64), zeros after them; the
   // bytes past count are not read, so they may lie on no page at all.
   static Vec LoadFirst(const unsigned char* p, unsigned count) {
     return _mm512_maskz_loadu_epi8(_bzhi_u64(~uint64_t{0}, count), p);
   }
+  static void Store(unsigned char* p, Vec v) { _mm512_storeu_si512(p, v); }
   // Runs between occurrences copy in two 32-byte halves: one 64-byte
   // store per occurrence, always across two cache lines, ran slower.
   static void Copy64(unsigned char* to, const unsigned char* from) {
@@ -67,22 +71,19 @@ struct Avx512Lanes {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), high);
   }
-  static void Store(unsigned char* p, Vec v) { _mm512_storeu_si512(p, v); }
   static Vec Splat(unsigned char b) {
     return _mm512_set1_epi8(static_cast<char>(b));
   }
   static Hits Eq(Vec a, Vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
+  static Hits GtS(Vec a, Vec b) { return _mm512_cmpgt_epi8_mask(a, b); }
   static Vec Or(Vec a, Vec b) { return _mm512_or_si512(a, b); }
+  static Hits Or(Hits a, Hits b) { return _kor_mask64(a, b); }
   static Vec And(Vec a, Vec b) { return _mm512_and_si512(a, b); }
+  static Hits And(Hits a, Hits b) { return _kand_mask64(a, b); }
   static Vec Xor(Vec a, Vec b) { return _mm512_xor_si512(a, b); }
   static Vec Sub(Vec a, Vec b) { return _mm512_sub_epi8(a, b); }
-  static Hits GtS(Vec a, Vec b) { return _mm512_cmpgt_epi8_mask(a, b); }
-  static Hits Or(Hits a, Hits b) { return _kor_mask64(a, b); }
-  static Hits And(Hits a, Hits b) { return _kand_mask64(a, b); }
   static Vec Where(Hits c, Vec v) { return _mm512_maskz_mov_epi8(c, v); }
   static uint64_t Bits(Hits h) { return h; }
-  static constexpr bool kExpands = true;
-  static constexpr bool kCompresses = true;
   // Writes the 64 bytes at `block` with the one-byte occurrences of m
   // replaced by the D bytes of `with`; the output length. Stores reach at
   // most 128 bytes past `to`.
@@ -106,6 +107,8 @@ struct Avx512Lanes {
                                    static_cast<uint32_t>(m >> 32), with[1]);
   }
 };
+
+static_assert(BlockLanes<Avx512Lanes>);
 
 }  // namespace
 

@@ -6,14 +6,33 @@
 
 #include "sjis/cpu_features.h"
 
+// The tables of the kernels this build carries. The scalar table stands in
+// for the others, which are never selected (their tests say no): a kernel's
+// file defines nothing where it is not carried, as a stand-in copied there
+// would run at load, built for the kernel's instruction set.
 extern const ScanFunctions kScalarScan;
+#if VOK_CARRIES_X86_VECTORS
 extern const ScanFunctions kSse2Scan;
 extern const ScanFunctions kAvx2Scan;
+#else
+namespace {
+constexpr const ScanFunctions& kSse2Scan = kScalarScan;
+constexpr const ScanFunctions& kAvx2Scan = kScalarScan;
+}  // namespace
+#endif
 #if VOK_CARRIES_NEON
 extern const ScanFunctions kNeonScan;
+#else
+namespace {
+constexpr const ScanFunctions& kNeonScan = kScalarScan;
+}  // namespace
 #endif
 #if VOK_CARRIES_AVX512
 extern const ScanFunctions kAvx512Scan;
+#else
+namespace {
+constexpr const ScanFunctions& kAvx512Scan = kScalarScan;
+}  // namespace
 #endif
 
 namespace {
@@ -67,29 +86,32 @@ int FastestKernelFor(const CpuidWords& words,
                                                            : SearchKernelScalar;
 }
 
-const ScanKernel kScanKernels[5] = {
+constexpr ScanKernel kScanKernels[SearchKernelCount] = {
     {SearchKernelScalar, "scalar", Always, &kScalarScan},
     {SearchKernelSse2, "sse2", CpuHasSse2, &kSse2Scan},
     {SearchKernelAvx2, "avx2", CpuHasAvx2, &kAvx2Scan},
-#if VOK_CARRIES_NEON
     {SearchKernelNeon, "neon", CpuHasNeon, &kNeonScan},
-#else
-    {SearchKernelNeon, "neon", CpuHasNeon, &kScalarScan},
-#endif
-// A kernel that a build does not carry is never selected (its test
-// says no) and has the scalar table in its place. Its file defines no
-// stand-in: a copy made there would run at load, built for the
-// kernel's instruction set.
-#if VOK_CARRIES_AVX512
     {SearchKernelAvx512, "avx512", CpuRunsAvx512, &kAvx512Scan},
-#else
-    {SearchKernelAvx512, "avx512", CpuRunsAvx512, &kScalarScan},
-#endif
 };
+
+namespace {
+
+// Every entry present, at the index of its id: a kernel added to the enum
+// without its entry fails here.
+constexpr bool EveryKernelAtItsId() {
+  for (int i = 0; i < SearchKernelCount; ++i)
+    if (kScanKernels[i].id != i || kScanKernels[i].name == nullptr ||
+        kScanKernels[i].functions == nullptr)
+      return false;
+  return true;
+}
+static_assert(EveryKernelAtItsId());
+
+}  // namespace
 
 bool SearchKernelSupported(int kernel) {
   if (kernel == SearchKernelAuto) return true;
-  if (kernel < 0 || kernel > SearchKernelAvx512) return false;
+  if (kernel < 0 || kernel >= SearchKernelCount) return false;
   return kScanKernels[kernel].supported();
 }
 

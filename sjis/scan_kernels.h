@@ -15,6 +15,14 @@
 #define VOK_CARRIES_AVX512 0
 #endif
 
+// Which builds carry the SSE2 and AVX2 kernels: x86, whose kernel files are
+// built for those instruction sets.
+#if defined(__x86_64__) || defined(__i386__)
+#define VOK_CARRIES_X86_VECTORS 1
+#else
+#define VOK_CARRIES_X86_VECTORS 0
+#endif
+
 // Which builds carry the NEON kernel: 64-bit ARM.
 #if defined(__aarch64__) && defined(__ARM_NEON)
 #define VOK_CARRIES_NEON 1
@@ -29,6 +37,7 @@ enum SearchKernel : int {
   SearchKernelAvx2 = 2,
   SearchKernelNeon = 3,
   SearchKernelAvx512 = 4,
+  SearchKernelCount,  // how many there are: the table's size
 };
 
 struct ScanKernel {
@@ -39,7 +48,7 @@ struct ScanKernel {
 };
 
 // Every kernel, indexed by id, the scalar reference first.
-extern const ScanKernel kScanKernels[5];
+extern const ScanKernel kScanKernels[SearchKernelCount];
 
 // The widest kernel a processor with these cpuid words and register state
 // runs: what SearchKernelAuto chooses, from this processor's own.

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "sjis/block_lanes.h"
 #include "sjis/debug_check.h"
 #include "sjis/scan_state.h"
 
@@ -19,17 +20,19 @@ namespace {
 struct NeonLanes {
   using Vec = uint8x16_t;
   static constexpr unsigned kWidth = 16;
+  static constexpr bool kExpands = true;
+  static constexpr bool kCompresses = false;  // expands by the table
   static Vec Load(const unsigned char* p) { return vld1q_u8(p); }
   static void Store(unsigned char* p, Vec v) { vst1q_u8(p, v); }
   static Vec Splat(unsigned char b) { return vdupq_n_u8(b); }
   static Vec Eq(Vec a, Vec b) { return vceqq_u8(a, b); }
+  static Vec GtS(Vec a, Vec b) {
+    return vcgtq_s8(vreinterpretq_s8_u8(a), vreinterpretq_s8_u8(b));
+  }
   static Vec Or(Vec a, Vec b) { return vorrq_u8(a, b); }
   static Vec And(Vec a, Vec b) { return vandq_u8(a, b); }
   static Vec Xor(Vec a, Vec b) { return veorq_u8(a, b); }
   static Vec Sub(Vec a, Vec b) { return vsubq_u8(a, b); }
-  static Vec GtS(Vec a, Vec b) {
-    return vcgtq_s8(vreinterpretq_s8_u8(a), vreinterpretq_s8_u8(b));
-  }
   static Vec Where(Vec c, Vec v) { return And(c, v); }
   // v's bytes are all ones or zero: byte j's bit is its weight 1 << (j % 8),
   // and each half's weights add up to its eight bits.
@@ -40,8 +43,6 @@ struct NeonLanes {
     return uint64_t{vaddv_u8(vget_low_u8(weighted))} |
            uint64_t{vaddv_u8(vget_high_u8(weighted))} << 8;
   }
-  static constexpr bool kExpands = true;
-  static constexpr bool kCompresses = false;  // expands by the table
   // Two expansions of eight bytes: at `to` the 16 bytes picked by
   // low[0, 16) from the eight at `sixteen` followed by the eight at
   // `extra`, and at `to + second` those picked by high[0, 16) from the next
@@ -59,6 +60,8 @@ struct NeonLanes {
                                      vld1q_u8(high)));
   }
 };
+
+static_assert(BlockLanes<NeonLanes>);
 
 }  // namespace
 

@@ -42,11 +42,11 @@ struct ScanState {
   bool loneLead;
   bool simple;         // neither sequential nor verified, and L <= 2
   unsigned char kind;  // ScanKindIndex(boundary, simple)
-  // Separators of four bytes or more: the first (up to) 32 bytes of the
+  // Separators of four bytes or more: the first (up to) 64 bytes of the
   // separator, so that a candidate is compared a vector at a time. Left
   // unfilled for shorter ones.
   SeparatorHead head;
-  // Kind SepFoldVerify: the upper-cased separator, and room for an
+  // A verified rule: the upper-cased separator, and room for an
   // upper-cased candidate (L + 1 bytes each).
   unsigned char* patternUpper;
   unsigned char* candidateUpper;
@@ -99,6 +99,6 @@ struct ScanFunctions {
   uint64_t (*replace[kScanKinds])(ScanState* scan, ReplaceTarget* target);
 };
 
-// Kind SepFoldVerify: the upper-cased candidate at `at` equals the
+// A verified rule: the upper-cased candidate at `at` equals the
 // upper-cased separator, so double-byte characters match byte for byte.
 bool VerifyFoldedHit(const ScanState* scan, uint32_t at);

@@ -47,10 +47,10 @@ bool VerifyFoldedHit(const ScanState* scan, uint32_t at) {
   return std::memcmp(scan->candidateUpper, scan->patternUpper, scan->L) == 0;
 }
 
-bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
+bool StartSeparatorScan(SeparatorScan* scan, SeparatorRule rule,
                         const unsigned char* text, uint32_t n,
                         const unsigned char* P, uint32_t L) {
-  const bool folds = KindFolds(kind);
+  const bool folds = rule.folds;
   const unsigned char first = P[0];
   const unsigned char last = P[L - 1];
   const unsigned char firstOr = folds && IsAsciiLetter(first) ? 0x20 : 0;
@@ -58,10 +58,10 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
   const unsigned char second = L == 3 ? P[1] : 0;
   const unsigned char secondOr = folds && IsAsciiLetter(second) ? 0x20 : 0;
   // A first byte outside the trail class always starts a character, so
-  // such a kind needs no boundary test.
-  const bool boundary = kind != SepPlain && IsSjisTrail(first);
+  // such a separator needs no boundary test.
+  const bool boundary = !rule.anywhere && IsSjisTrail(first);
   const bool loneLead = boundary && EndsInLoneLead(P, L);
-  const bool verify = kind == SepFoldVerify;
+  const bool verify = rule.verified;
   const bool sequential = loneLead || CanOverlapItself(P, L, folds);
   const bool simple = !sequential && !verify && L <= 2;
   // Every member named: a short call pays for no block fill.
@@ -104,7 +104,7 @@ bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
       s.head.value[j] = static_cast<unsigned char>(p | s.head.orBits[j]);
     }
   }
-  if (kind == SepFoldVerify) {
+  if (verify) {
     const size_t size = size_t{L} + 1;
     s.patternUpper = static_cast<unsigned char*>(HeapAllocate(size));
     if (s.patternUpper == nullptr) return false;

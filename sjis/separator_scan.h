@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "sjis/scan_state.h"
-#include "sjis/sep_kind.h"
+#include "sjis/separator_rule.h"
 
 struct SeparatorScan {
   ScanState state;
@@ -14,8 +14,8 @@ struct SeparatorScan {
 };
 
 // Starts a scan over text[0, n). False when the heap refuses a working
-// buffer of SepFoldVerify; the scan then holds nothing and finds nothing.
-bool StartSeparatorScan(SeparatorScan* scan, SepKind kind,
+// buffer of a verified rule; the scan then holds nothing and finds nothing.
+bool StartSeparatorScan(SeparatorScan* scan, SeparatorRule rule,
                         const unsigned char* text, uint32_t n,
                         const unsigned char* P, uint32_t L);
 

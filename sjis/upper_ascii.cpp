@@ -1,3 +1,5 @@
+// Upper-casing of single-byte letters, leaving double-byte characters as
+// they are.
 #include "sjis/sjis_chars.h"
 
 void UpperAsciiSjis(unsigned char* buf, uint32_t len) {

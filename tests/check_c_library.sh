@@ -20,4 +20,15 @@ cc $flags -o "$prefix/static" "$source/tests/external/c_api_example.c" \
   $(pkg-config --cflags vokstr) "$libdir/libvokstr.a" -pthread
 "$prefix/static"
 ldd "$prefix/static" | grep -q libvokstr && { echo "static program loads libvokstr" >&2; exit 1; }
+# The kernel named in the environment runs; a name the processor cannot
+# run, or no kernel's name, changes nothing.
+best=$("$prefix/static" | sed -n 's/^kernel \([a-z0-9]*\):.*/\1/p')
+unsupported=neon
+[ "$best" = neon ] && unsupported=avx512
+for forced in scalar:scalar nonsense:$best $unsupported:$best $best:$best; do
+  name=${forced%%:*}
+  want=${forced#*:}
+  got=$(VOKSTR_FORCE_KERNEL=$name "$prefix/static" | sed -n 's/^kernel \([a-z0-9]*\):.*/\1/p')
+  [ "$got" = "$want" ] || { echo "VOKSTR_FORCE_KERNEL=$name ran $got, not $want" >&2; exit 1; }
+done
 echo "installed C library: shared and static ok"

@@ -1,6 +1,6 @@
 // The comparison mode and the status code as the host program sees them,
 // through the registered vok_StrCheckType and vok_StrError.
-#include "plugin_fixture.h"
+#include "tests/boundary/plugin_fixture.h"
 
 namespace boundary {
 namespace {

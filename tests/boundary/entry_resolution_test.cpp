@@ -1,6 +1,6 @@
 // How the plug-in finds the host's string entries: lazily, each once, and
 // again on the next use while the host has none.
-#include "plugin_fixture.h"
+#include "tests/boundary/plugin_fixture.h"
 
 namespace boundary {
 namespace {

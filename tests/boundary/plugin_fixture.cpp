@@ -1,4 +1,4 @@
-#include "plugin_fixture.h"
+#include "tests/boundary/plugin_fixture.h"
 
 #include <filesystem>
 #include <system_error>

@@ -2,7 +2,7 @@
 // method registrations.
 #include <array>
 
-#include "plugin_fixture.h"
+#include "tests/boundary/plugin_fixture.h"
 
 namespace boundary {
 namespace {

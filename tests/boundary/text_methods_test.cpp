@@ -3,7 +3,7 @@
 // built by the host.
 #include <optional>
 
-#include "plugin_fixture.h"
+#include "tests/boundary/plugin_fixture.h"
 
 namespace boundary {
 namespace {

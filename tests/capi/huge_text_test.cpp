@@ -57,6 +57,24 @@ TEST(CApiHugeText, CountsAndFindsPastFourGigabytes) {
   EXPECT_EQ(at, expected[1]) << "from inside the kanji";
   munmap(map, kHugeLength);
 }
+
+// A pattern longer than 1 GiB fits no piece: refused where the text could
+// hold it, no occurrence where the text is shorter. Neither is read.
+TEST(CApiHugeText, RefusesAPatternLongerThanAPieceHolds) {
+  if (sizeof(size_t) < 8) GTEST_SKIP() << "a 32-bit build";
+  const size_t length = (size_t{1} << 30) + 1;
+  void* map = mmap(nullptr, length, PROT_READ,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (map == MAP_FAILED) GTEST_SKIP() << "no room to map 1 GiB";
+  uint64_t count = 7;
+  EXPECT_EQ(vok_count(map, length, map, length, 0, &count), VOK_ERR_TOO_LONG);
+  EXPECT_EQ(count, 7u);
+  EXPECT_EQ(vok_count(map, length - 1, map, length, 0, &count), VOK_OK);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(vok_count(map, length, map, length - 1, 0, &count), VOK_OK);
+  EXPECT_EQ(count, 1u) << "a pattern of 1 GiB still fits";
+  munmap(map, length);
+}
 #endif
 
 }  // namespace

@@ -1,54 +1,67 @@
-// Byte classes, upper-casing, boundary stepping and separator kinds.
+// Byte classes, upper-casing, boundary stepping and separator rules.
 #include <gtest/gtest.h>
 
-#include "sjis/sep_kind.h"
+#include "sjis/separator_rule.h"
 #include "sjis/sjis_chars.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-struct KindCase {
+// The rule as three letters: A (anywhere) or B (boundaries), F (folds) or
+// E (exact), V (verified) or - .
+std::string Letters(SeparatorRule r) {
+  return std::string(r.anywhere ? "A" : "B") + (r.folds ? "F" : "E") +
+         (r.verified ? "V" : "-");
+}
+
+struct RuleCase {
   const char* hex;
-  int classifying;  // kind under mode 0
-  int fast;         // kind under any other mode
+  const char* folding;  // the rule under mode 0
+  const char* exact;    // under any other mode
 };
 
-// Rows marked "boundary" begin with a possible trail byte, so they match
-// only on character boundaries whatever else they hold; rows marked
-// "verified" fold letters and hold a double-byte character whose trail is
-// a letter, so every hit is verified.
-const KindCase kKinds[] = {
-    {"2C", 0, 0},          {"09", 0, 0},       {"0D 0A", 0, 0},
-    {"40", 1, 1},          {"5C", 1, 1},       {"7C", 1, 1},
-    {"5F", 1, 1},          {"B1", 1, 1},       {"40 40", 1, 1},  // boundary
-    {"5C 5C", 1, 1},       {"7C 7C", 1, 1},    {"B1 B2", 1, 1},  // boundary
-    {"3A 3A", 0, 0},       {"81 41", 1, 1},    {"81", 1, 1},
-    {"2C 61", 2, 0},       {"31 61", 2, 0},    {"81 41 61", 5, 1},  // verified
-    {"2C 81 41 61", 5, 0},                                          // verified
-    {"41 4E 44", 3, 1},    {"61", 3, 1},       {"41 62", 3, 1},
-    {"61 6E 64 20", 4, 1}, {"61 2D 62", 4, 1}, {"41 81 40", 4, 1},
-    {"41 81", 4, 1},       {"41 82 61", 5, 1}, {"41 81 41", 5, 1},  // verified
-    {"61 83 41", 5, 1},                                             // verified
-    {"78 82 61", 5, 1},    {"82 61", 1, 1},    {"7F", 0, 0},
-    {"FD", 0, 0},          {"FF", 0, 0},       {"FD 61", 2, 0},
+// Rows whose first byte may be a trail byte match only on character
+// boundaries whatever else they hold; under mode 0 a lead byte or a folded
+// letter also asks for boundaries (the scan checks them only where the first
+// byte may be a trail byte); rows that fold letters and hold a double-byte
+// character whose trail is a letter have every hit verified.
+const RuleCase kRules[] = {
+    {"2C", "AE-", "AE-"},          {"09", "AE-", "AE-"},
+    {"0D 0A", "AE-", "AE-"},       {"40", "BE-", "BE-"},
+    {"5C", "BE-", "BE-"},          {"7C", "BE-", "BE-"},
+    {"5F", "BE-", "BE-"},          {"B1", "BE-", "BE-"},
+    {"40 40", "BE-", "BE-"},       {"5C 5C", "BE-", "BE-"},
+    {"7C 7C", "BE-", "BE-"},       {"B1 B2", "BE-", "BE-"},
+    {"3A 3A", "AE-", "AE-"},       {"81 41", "BE-", "BE-"},
+    {"81", "BE-", "BE-"},          {"2C 61", "BF-", "AE-"},
+    {"31 61", "BF-", "AE-"},       {"81 41 61", "BFV", "BE-"},
+    {"2C 81 41 61", "BFV", "AE-"}, {"41 4E 44", "BF-", "BE-"},
+    {"61", "BF-", "BE-"},          {"41 62", "BF-", "BE-"},
+    {"61 6E 64 20", "BF-", "BE-"}, {"61 2D 62", "BF-", "BE-"},
+    {"41 81 40", "BF-", "BE-"},    {"41 81", "BF-", "BE-"},
+    {"41 82 61", "BFV", "BE-"},    {"41 81 41", "BFV", "BE-"},
+    {"61 83 41", "BFV", "BE-"},    {"78 82 61", "BFV", "BE-"},
+    {"82 61", "BE-", "BE-"},       {"7F", "AE-", "AE-"},
+    {"FD", "AE-", "AE-"},          {"FF", "AE-", "AE-"},
+    {"FD 61", "BF-", "AE-"},       {"2C 81 40", "BE-", "AE-"},
 };
 
-TEST(ClassifySeparator, KindsUnderBothRules) {
-  for (const KindCase& c : kKinds) {
+TEST(ClassifySeparator, RulesUnderBothModes) {
+  for (const RuleCase& c : kRules) {
     const std::string p = HexBytes(c.hex);
     const auto* bytes = reinterpret_cast<const unsigned char*>(p.data());
     const auto L = static_cast<uint32_t>(p.size());
-    EXPECT_EQ(ClassifySeparator(bytes, L, 0), c.classifying) << c.hex;
+    EXPECT_EQ(Letters(ClassifySeparator(bytes, L, 0)), c.folding) << c.hex;
     for (int16_t mode : {int16_t{1}, int16_t{2}, int16_t{-1}})
-      EXPECT_EQ(ClassifySeparator(bytes, L, mode), c.fast) << c.hex;
+      EXPECT_EQ(Letters(ClassifySeparator(bytes, L, mode)), c.exact) << c.hex;
   }
 }
 
 TEST(ClassifySeparator, LooksNoFurtherThanItsLength) {
-  // 41 81 followed in memory by a trail byte is still a lone lead at the
-  // end of the separator.
+  // 41 81 followed in memory by a trail letter is still a lone lead at the
+  // end of the separator, not a character to verify.
   const unsigned char bytes[] = {0x41, 0x81, 0x61};
-  EXPECT_EQ(ClassifySeparator(bytes, 2, 0), SepFoldLead);
+  EXPECT_EQ(Letters(ClassifySeparator(bytes, 2, 0)), "BF-");
 }
 
 TEST(UpperAsciiSjis, LeavesDoubleByteCharactersAlone) {

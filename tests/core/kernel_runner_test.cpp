@@ -328,7 +328,8 @@ TEST_F(KernelRunnerTest, KeepsTheKernelChosenAtItsStart) {
     if (!kernel.supported()) continue;
     ASSERT_TRUE(SelectSearchKernel(kernel.id));
     SeparatorScan scan;
-    ASSERT_TRUE(StartSeparatorScan(&scan, SepPlain, text, 7, sep, 1));
+    ASSERT_TRUE(StartSeparatorScan(&scan, SeparatorRule{true, false, false},
+                                   text, 7, sep, 1));
     EXPECT_EQ(scan.functions, kernel.functions);
     uint32_t hit;
     ASSERT_TRUE(NextOccurrence(&scan, &hit));

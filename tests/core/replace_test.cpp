@@ -102,8 +102,7 @@ TEST_F(ReplaceTest, CaseTable) {
       EXPECT_EQ(result, nullptr) << where;
     } else {
       ASSERT_NE(result, nullptr) << where;
-      EXPECT_EQ(Show(host::StringText(result)), Show(c.result.bytes))
-          << where;
+      EXPECT_EQ(Show(host::StringText(result)), Show(c.result.bytes)) << where;
     }
     EXPECT_EQ(vok_StrError(), c.status) << where;
     EXPECT_EQ(gStrState.checkType, c.mode == 1 ? 0 : c.mode) << where;
@@ -226,8 +225,7 @@ TEST_F(ReplaceTest, BuildsBeforeUnlockingInOrder) {
   host::ClearHostCalls();
   vok_Replace(s, o, w);
   std::vector<host::CallKind> kinds;
-  for (const auto& call : host::HostCalls())
-    kinds.push_back(call.kind);
+  for (const auto& call : host::HostCalls()) kinds.push_back(call.kind);
   using K = host::CallKind;
   EXPECT_EQ(kinds, (std::vector<K>{K::Lock, K::Lock, K::Lock, K::Build,
                                    K::Unlock, K::Unlock, K::Unlock}));
@@ -278,11 +276,9 @@ TEST_F(ReplaceTest, AgreesWithCountingAndTheModel) {
 // may move a string's text when it locks it.
 TEST_F(ReplaceTest, ReadsItsStringsAfterLockingThem) {
   host::SetLockMovesText(true);
-  EXPECT_EQ(
-      host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
-      "a;b;c");
-  EXPECT_EQ(host::StringText(vok_Replace(S("a,b,c"), S(","), S(";"))),
-            "a;b,c");
+  EXPECT_EQ(host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
+            "a;b;c");
+  EXPECT_EQ(host::StringText(vok_Replace(S("a,b,c"), S(","), S(";"))), "a;b,c");
   host::SetLockMovesText(false);
 }
 
@@ -291,9 +287,8 @@ TEST_F(ReplaceTest, FirstOnlyEndsWithTheCall) {
   EXPECT_EQ(gStrState.firstOnly, 0);
   vok_Replace(nullptr, S(","), S(";"));  // a failing call too
   EXPECT_EQ(gStrState.firstOnly, 0);
-  EXPECT_EQ(
-      host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
-      "a;b;c");
+  EXPECT_EQ(host::StringText(vok_ReplaceAll(S("a,b,c"), S(","), S(";"))),
+            "a;b;c");
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ std::vector<uint32_t> ScanAll(const std::string& source, const std::string& sep,
   const auto L = static_cast<uint32_t>(sep.size());
   SeparatorScan scan;
   std::vector<uint32_t> hits;
-  const SepKind kind = ClassifySeparator(Bytes(sep), L, mode);
-  if (!StartSeparatorScan(&scan, kind, block.get(),
+  const SeparatorRule rule = ClassifySeparator(Bytes(sep), L, mode);
+  if (!StartSeparatorScan(&scan, rule, block.get(),
                           static_cast<uint32_t>(source.size()), Bytes(sep), L))
     return {UINT32_MAX};
   uint32_t hit;
@@ -94,36 +94,39 @@ TEST_F(ScanTest, AgreesWithTheModelOnTrapAlphabets) {
   }
 }
 
-TEST_F(ScanTest, KindsAgreeWithTheModelsRule) {
+TEST_F(ScanTest, RulesAgreeWithTheModel) {
   const std::string alphabet = HexBytes("81 95 5C 40 41 61 2C B1 FD 82");
   std::mt19937 rng(99);
   for (int round = 0; round < 3000; ++round) {
     std::string sep(1 + rng() % 4, ' ');
     for (char& c : sep) c = alphabet[rng() % alphabet.size()];
-    const SepKind kind =
-        ClassifySeparator(Bytes(sep), static_cast<uint32_t>(sep.size()), 0);
-    const model::Rule rule = model::RuleFor(sep, 0);
-    EXPECT_EQ(kind == SepPlain, rule.anywhere) << Show(sep);
-    EXPECT_EQ(KindFolds(kind), rule.folded) << Show(sep);
-    EXPECT_EQ(kind == SepFoldVerify, rule.verified) << Show(sep);
+    for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+      const SeparatorRule got = ClassifySeparator(
+          Bytes(sep), static_cast<uint32_t>(sep.size()), mode);
+      const model::Rule want = model::RuleFor(sep, mode);
+      EXPECT_EQ(got.anywhere, want.anywhere) << Show(sep) << " mode " << mode;
+      EXPECT_EQ(got.folds, want.folded) << Show(sep) << " mode " << mode;
+      EXPECT_EQ(got.verified, want.verified) << Show(sep) << " mode " << mode;
+    }
   }
 }
 
-TEST_F(ScanTest, VerifiedKindReleasesItsBuffersOnEveryPath) {
+TEST_F(ScanTest, VerifiedRuleReleasesItsBuffersOnEveryPath) {
+  const SeparatorRule kVerified{false, true, true};
   const std::string source = HexBytes("61 82 61 2C 61 82 61");
   const std::string sep = HexBytes("41 82 61");
   const auto L = static_cast<uint32_t>(sep.size());
   SeparatorScan scan;
   for (int refused : {1, 2}) {
     scripted_heap::RefuseRequest(refused, false);
-    EXPECT_FALSE(StartSeparatorScan(&scan, SepFoldVerify, Bytes(source),
+    EXPECT_FALSE(StartSeparatorScan(&scan, kVerified, Bytes(source),
                                     static_cast<uint32_t>(source.size()),
                                     Bytes(sep), L));
     EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << "refused " << refused;
   }
   scripted_heap::Reset();
   // Both buffers are L + 1 bytes, obtained once for the whole scan.
-  ASSERT_TRUE(StartSeparatorScan(&scan, SepFoldVerify, Bytes(source),
+  ASSERT_TRUE(StartSeparatorScan(&scan, kVerified, Bytes(source),
                                  static_cast<uint32_t>(source.size()),
                                  Bytes(sep), L));
   EXPECT_EQ(scripted_heap::RequestedSizes(), (std::vector<size_t>{4, 4}));

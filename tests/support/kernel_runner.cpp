@@ -151,9 +151,9 @@ struct Bytes {
 struct Scan {
   SeparatorScan scan;
   bool started;
-  Scan(const ScanKernel& kernel, SepKind kind, const unsigned char* text,
+  Scan(const ScanKernel& kernel, SeparatorRule rule, const unsigned char* text,
        uint32_t n, Bytes sep) {
-    started = StartSeparatorScan(&scan, kind, text, n, sep.data, sep.size);
+    started = StartSeparatorScan(&scan, rule, text, n, sep.data, sep.size);
     scan.functions = kernel.functions;
   }
   ~Scan() { StopSeparatorScan(&scan); }
@@ -187,12 +187,12 @@ std::string Replaced(const unsigned char* text, uint32_t n, uint32_t L,
 // into an output of exactly the result's length followed by guard bytes
 // (poisoned under AddressSanitizer); empty when the copy and its count are
 // right and nothing past the output was written.
-std::string CheckReplace(const ScanKernel& kernel, SepKind kind,
+std::string CheckReplace(const ScanKernel& kernel, SeparatorRule rule,
                          const unsigned char* text, uint32_t n, Bytes sep,
                          const std::vector<uint32_t>& want, size_t first,
                          uint64_t most, Bytes with) {
   constexpr size_t kGuard = 64;
-  Scan s(kernel, kind, text, n, sep);
+  Scan s(kernel, rule, text, n, sep);
   uint32_t from = 0;
   for (size_t i = 0; i < first; ++i) {
     uint32_t hit;
@@ -227,14 +227,16 @@ std::string CheckReplace(const ScanKernel& kernel, SepKind kind,
 
 // The new strings of the copies; the third (two different bytes) also
 // replaces single occurrences.
-std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
+std::string CheckKernel(const ScanKernel& kernel, SeparatorRule rule,
                         const unsigned char* text, uint32_t n, Bytes sep,
                         const std::vector<uint32_t>& want,
                         const std::vector<Bytes>& withs) {
-  const std::string who = std::string(kernel.name) + " kernel, kind " +
-                          std::to_string(static_cast<int>(kind)) + ": ";
+  const std::string who = std::string(kernel.name) + " kernel, rule " +
+                          (rule.anywhere ? "anywhere" : "boundaries") +
+                          (rule.folds ? ", folded" : "") +
+                          (rule.verified ? ", verified" : "") + ": ";
   {
-    Scan s(kernel, kind, text, n, sep);
+    Scan s(kernel, rule, text, n, sep);
     if (!s.started) return who + "the scan did not start";
     const uint64_t count = CountOccurrences(&s.scan);
     if (count != want.size())
@@ -242,7 +244,7 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
              std::to_string(want.size()) + " (" + List(want) + ")";
   }
   for (uint32_t size : {1u, 2u, 3u, 7u, 64u, 1000u}) {
-    Scan s(kernel, kind, text, n, sep);
+    Scan s(kernel, rule, text, n, sep);
     std::vector<uint32_t> got;
     std::vector<uint32_t> part(size);
     for (;;) {
@@ -258,7 +260,7 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
       return who + "batches of " + std::to_string(size) + " gave " + List(got) +
              ", want " + List(want);
     // A count after one batch counts the hits the batch left in its block.
-    Scan counted(kernel, kind, text, n, sep);
+    Scan counted(kernel, rule, text, n, sep);
     const uint32_t taken = NextOccurrences(&counted.scan, part.data(), size);
     const uint64_t rest = CountOccurrences(&counted.scan);
     if (taken + rest != want.size())
@@ -277,14 +279,14 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
   for (const Bytes with : withs) {
     for (const Copy copy : {Copy{0, all + 1}, Copy{1, all / 2 + 1}}) {
       if (copy.first > all) continue;
-      std::string fault = CheckReplace(kernel, kind, text, n, sep, want,
+      std::string fault = CheckReplace(kernel, rule, text, n, sep, want,
                                        copy.first, copy.most, with);
       if (!fault.empty()) return who + fault;
     }
   }
   for (const Copy copy : {Copy{0, 1}, Copy{1, 1}}) {
     if (copy.first > all) continue;
-    std::string fault = CheckReplace(kernel, kind, text, n, sep, want,
+    std::string fault = CheckReplace(kernel, rule, text, n, sep, want,
                                      copy.first, copy.most, withs[2]);
     if (!fault.empty()) return who + fault;
   }
@@ -301,7 +303,7 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
       ks.push_back(k);
   }
   for (uint64_t k : ks) {
-    Scan s(kernel, kind, text, n, sep);
+    Scan s(kernel, rule, text, n, sep);
     uint32_t last = UINT32_MAX, beforeLast = UINT32_MAX;
     const uint64_t found = FindNthOccurrence(&s.scan, k, &last, &beforeLast);
     const uint64_t wantFound = k < total ? k : total;
@@ -318,7 +320,7 @@ std::string CheckKernel(const ScanKernel& kernel, SepKind kind,
              ", want " + std::to_string(want[f - 2]);
     // A second search goes on after the one found.
     if (found == k) {
-      Scan again(kernel, kind, text, n, sep);
+      Scan again(kernel, rule, text, n, sep);
       FindNthOccurrence(&again.scan, k, &last, &beforeLast);
       const size_t left = want.size() - f, more = left < 2 ? left : 2;
       if (FindNthOccurrence(&again.scan, 2, &last, &beforeLast) != more ||
@@ -374,12 +376,12 @@ std::string CheckPlaced(const std::string& source, const std::string& separator,
     withs.push_back(Bytes{placer.Place(extraWith),
                           static_cast<uint32_t>(extraWith.size())});
   const auto n = static_cast<uint32_t>(source.size());
-  const SepKind kind = ClassifySeparator(sep.data, sep.size, mode);
+  const SeparatorRule rule = ClassifySeparator(sep.data, sep.size, mode);
   const std::vector<uint32_t> want =
       model::Occurrences(source, separator, mode);
   for (const ScanKernel& kernel : kScanKernels) {
     if (!kernel.supported() || (only >= 0 && kernel.id != only)) continue;
-    std::string fault = CheckKernel(kernel, kind, text, n, sep, want, withs);
+    std::string fault = CheckKernel(kernel, rule, text, n, sep, want, withs);
     if (!fault.empty()) return fault;
   }
   return {};

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "run_vokhost.h"
 #include "host/hex_bytes.h"
+#include "tests/vokhost/run_vokhost.h"
 #include "tools/vokhost/argument_bytes.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/text_lines.h"

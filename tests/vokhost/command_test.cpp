@@ -1,7 +1,7 @@
 // The vokhost command, run as a separate program against the built plug-in.
 #include <gtest/gtest.h>
 
-#include "run_vokhost.h"
+#include "tests/vokhost/run_vokhost.h"
 
 namespace vokhost_test {
 namespace {

@@ -2,7 +2,7 @@
 // Shift_JIS lines.
 #include <gtest/gtest.h>
 
-#include "run_vokhost.h"
+#include "tests/vokhost/run_vokhost.h"
 #include "tools/vokhost/field_list.h"
 
 namespace vokhost_test {

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "host/plugin_loader.h"
-#include "run_vokhost.h"
+#include "tests/vokhost/run_vokhost.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>

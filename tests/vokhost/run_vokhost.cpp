@@ -1,4 +1,4 @@
-#include "run_vokhost.h"
+#include "tests/vokhost/run_vokhost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,121 @@
+/* The module vokstr._vokstr: its functions, their documentation and the
+ * library's version. */
+#include "offsets.h"
+#include "operations.h"
+
+#define FOLD_DOC                                                      \
+  "With fold=True, ASCII letters match in either case; double-byte\n" \
+  "characters always match exactly.\n"
+
+#define WHERE_DOC                                                         \
+  "An occurrence counts only where a character starts, reading the\n"     \
+  "characters from the first byte, so that b'\\\\' or b'|' never match\n" \
+  "the second byte of a double-byte character. Occurrences never\n"       \
+  "overlap and are taken left to right.\n"
+
+PyDoc_STRVAR(count_doc,
+             "count($module, data, sub, /, *, fold=False)\n--\n\n"
+             "The number of occurrences of sub in data, a Shift_JIS (cp932)\n"
+             "bytes-like object.\n\n" WHERE_DOC FOLD_DOC);
+
+PyDoc_STRVAR(
+    find_doc,
+    "find($module, data, sub, start=0, /, *, fold=False)\n--\n\n"
+    "The offset of the first occurrence of sub at or after byte\n"
+    "start (negative: counted from the end), or -1.\n\n"
+    "The occurrences are those of the whole of data: start may fall\n"
+    "inside a character and only bounds where the answer begins.\n" WHERE_DOC
+        FOLD_DOC);
+
+PyDoc_STRVAR(
+    find_all_doc,
+    "find_all($module, data, sub, /, *, fold=False)\n--\n\n"
+    "The offsets of every occurrence of sub, in order, as a\n"
+    "read-only memoryview of uint64 (format 'Q').\n\n" WHERE_DOC FOLD_DOC);
+
+PyDoc_STRVAR(
+    split_doc,
+    "split($module, /, data, sep, maxsplit=-1, *, fold=False)\n--\n\n"
+    "The bytes between the occurrences of sep, as bytes.split(sep)\n"
+    "gives them; at most maxsplit cuts when it is not negative.\n\n"
+    "For a separator of bytes that no double-byte character ends with\n"
+    "(bytes below 0x40) this equals bytes.split(sep).\n\n" WHERE_DOC FOLD_DOC);
+
+PyDoc_STRVAR(replace_doc,
+             "replace($module, data, old, new, count=-1, /, *, fold=False)\n"
+             "--\n\n"
+             "data with the first count occurrences of old (all when count is\n"
+             "negative) replaced by new, as bytes.\n\n" WHERE_DOC FOLD_DOC);
+
+PyDoc_STRVAR(
+    rows_doc,
+    "rows($module, data, sep, /, *, fold=False)\n--\n\n"
+    "The lines of data, each split at sep: a list of lists of bytes.\n\n"
+    "Lines end at LF; a CR just before the LF is left out. An LF at\n"
+    "the very end starts no further line; an empty line is [b''].\n"
+    "A separator holding an LF leaves each line whole.\n" WHERE_DOC FOLD_DOC);
+
+PyDoc_STRVAR(
+    columns_doc,
+    "columns($module, data, sep, /, *, fold=False)\n--\n\n"
+    "The fields of rows(data, sep) column by column: columns[c][r] is\n"
+    "rows[r][c]. There are as many columns as the longest line has\n"
+    "fields, each as long as there are lines; a line with fewer fields\n"
+    "has None in the columns it lacks.\n");
+
+PyDoc_STRVAR(
+    validate_doc,
+    "validate($module, data, /)\n--\n\n"
+    "The offset of the first byte that starts no Shift_JIS character,\n"
+    "or len(data) when every byte belongs to one.\n");
+
+static PyObject* kernel(PyObject* self, PyObject* unused) {
+  (void)self;
+  (void)unused;
+  return PyUnicode_FromString(vok_kernel());
+}
+
+PyDoc_STRVAR(kernel_doc,
+             "kernel($module, /)\n--\n\n"
+             "The name of the search kernel in use.\n");
+
+#define KEYWORDS(f) ((PyCFunction)(void (*)(void))(f))
+
+static PyMethodDef functions[] = {
+    {"count", KEYWORDS(vok_py_count), METH_VARARGS | METH_KEYWORDS, count_doc},
+    {"find", KEYWORDS(vok_py_find), METH_VARARGS | METH_KEYWORDS, find_doc},
+    {"find_all", KEYWORDS(vok_py_find_all), METH_VARARGS | METH_KEYWORDS,
+     find_all_doc},
+    {"split", KEYWORDS(vok_py_split), METH_VARARGS | METH_KEYWORDS, split_doc},
+    {"replace", KEYWORDS(vok_py_replace), METH_VARARGS | METH_KEYWORDS,
+     replace_doc},
+    {"rows", KEYWORDS(vok_py_rows), METH_VARARGS | METH_KEYWORDS, rows_doc},
+    {"columns", KEYWORDS(vok_py_columns), METH_VARARGS | METH_KEYWORDS,
+     columns_doc},
+    {"validate", vok_py_validate, METH_O, validate_doc},
+    {"kernel", kernel, METH_NOARGS, kernel_doc},
+    {NULL, NULL, 0, NULL},
+};
+
+static struct PyModuleDef module = {
+    PyModuleDef_HEAD_INIT,
+    "vokstr._vokstr",
+    "Shift_JIS (cp932) bytes counted, searched, split and replaced where\n"
+    "characters start.",
+    -1,
+    functions,
+    NULL,
+    NULL,
+    NULL,
+    NULL};
+
+PyMODINIT_FUNC PyInit__vokstr(void) {
+  if (vok_py_offsets_ready() < 0) return NULL;
+  PyObject* m = PyModule_Create(&module);
+  if (!m) return NULL;
+  if (PyModule_AddStringConstant(m, "__version__", vok_version()) < 0) {
+    Py_DECREF(m);
+    return NULL;
+  }
+  return m;
+}

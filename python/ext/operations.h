@@ -1,0 +1,16 @@
+/* The module's functions, one file per kind of answer. */
+#ifndef VOKSTR_PYTHON_OPERATIONS_H
+#define VOKSTR_PYTHON_OPERATIONS_H
+
+#include "common.h"
+
+PyObject* vok_py_count(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_find(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_find_all(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_validate(PyObject* self, PyObject* data);
+PyObject* vok_py_replace(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_split(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_rows(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_columns(PyObject* self, PyObject* args, PyObject* kwargs);
+
+#endif
