@@ -223,6 +223,27 @@ TEST(VokhostLines, TheLineInAnyArgumentAndFieldsFarIntoIt) {
             "1000\n1000\n");
 }
 
+// Replacements in each line: every occurrence or the first, letters
+// folded in mode 0, a result shorter or longer than the line.
+TEST(VokhostLines, ReplacesInEachLine) {
+  struct Case {
+    const char* method;
+    const char* with;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"vok_ReplaceAll", "x:", "123\r\n\n\nno\n"},
+      {"vok_Replace", "xyz", "1xyz2ab3\r\nxyz\n\nno\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run =
+        RunVokhost({"--lines", "--raw", "call", c.method, "-", "ab", c.with},
+                   "1AB2ab3\r\nab\n\nno\n");
+    EXPECT_EQ(run.out, c.expected) << c.method;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+  }
+}
+
 struct ErrorCase {
   std::string name;
   std::vector<std::string> args;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 
 #include "include/vokstr.h"
 #include "ops/status.h"
@@ -152,6 +153,39 @@ TextResult FieldsOfLine(TextMethod method, int32_t field, const TextLine& line,
   }
   if (got < 0) return {0, {}, StrErrNoMemory};
   return FieldAt(line.text, length, wanted, found, last, beforeLast);
+}
+
+TextResult ReplaceInLine(TextMethod method, std::string_view with,
+                         const TextLine& line, const LinePlace& place,
+                         SeparatorHits* hits, std::string* out) {
+  VOK_DCHECK(!hits->separator.empty());
+  if (line.text.empty()) return {0, {}, StrErrNoSource};
+  BeginLine(hits, line, place);
+  const uint64_t most = method == TextMethod::Replace ? 1 : UINT64_MAX;
+  const size_t length = hits->separator.size();
+  uint64_t replaced = 0;
+  size_t copied = 0;
+  size_t at = 0;
+  int got = 0;
+  out->clear();
+  try {
+    // A result past the longest host string is refused, as the plug-in
+    // refuses it.
+    while (replaced < most && out->size() <= kLongestHostString &&
+           (got = NextHit(hits, &at)) == 1) {
+      out->append(line.text.substr(copied, at - copied));
+      out->append(with);
+      copied = at + length;
+      ++replaced;
+    }
+    if (got < 0) return {0, {}, StrErrNoMemory};
+    if (replaced == 0) return {0, line.text, StrNoError};
+    out->append(line.text.substr(copied));
+  } catch (const std::bad_alloc&) {
+    return {0, {}, StrErrNoMemory};
+  }
+  if (out->size() > kLongestHostString) return {0, {}, StrErrNoMemory};
+  return {0, *out, StrNoError};
 }
 
 ResultBlock::~ResultBlock() { std::free(data); }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "host/registered_method.h"
@@ -48,5 +49,12 @@ TextResult CallTextMethod(TextMethod method, const std::string_view* strings,
 // from the separators `hits` finds for many lines at once.
 TextResult FieldsOfLine(TextMethod method, int32_t field, const TextLine& line,
                         const LinePlace& place, SeparatorHits* hits);
+
+// ReplaceAll or Replace with the line as the source and an old string (the
+// separator of `hits`) that is not empty, by `with`: the same result, from
+// the occurrences `hits` finds for many lines at once, built in `out`.
+TextResult ReplaceInLine(TextMethod method, std::string_view with,
+                         const TextLine& line, const LinePlace& place,
+                         SeparatorHits* hits, std::string* out);
 
 }  // namespace vokhost

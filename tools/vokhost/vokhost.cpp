@@ -149,19 +149,24 @@ int RunTextLines(TextMethod text, const host::RegisteredMethod& method,
   }
   const unsigned flags = LibraryFlags(options.mode);
   ResultBlock block;
-  // Fields of the lines themselves: one search serves many lines.
-  const bool fields = lineString == 0 && !strings[1].empty() &&
-                      (text == TextMethod::CountFields ||
-                       (text == TextMethod::NthField && field >= 1));
+  // The lines themselves as the source: one search serves many lines.
+  const bool replaces =
+      text == TextMethod::ReplaceAll || text == TextMethod::Replace;
+  const bool fromHits = lineString == 0 && !strings[1].empty() &&
+                        (text != TextMethod::NthField || field >= 1);
   SeparatorHits hits;
-  if (fields) StartHits(&hits, strings[1], flags);
+  if (fromHits) StartHits(&hits, strings[1], flags);
+  std::string replaced;
   return RunLines(
       arguments, options, true,
       [&](const TextLine& line, const LinePlace& place, int32_t* status) {
         strings[lineString] = line.text;
         const TextResult result =
-            fields ? FieldsOfLine(text, field, line, place, &hits)
-                   : CallTextMethod(text, strings.data(), field, flags, &block);
+            !fromHits
+                ? CallTextMethod(text, strings.data(), field, flags, &block)
+            : replaces
+                ? ReplaceInLine(text, strings[2], line, place, &hits, &replaced)
+                : FieldsOfLine(text, field, line, place, &hits);
         *status = result.status;
         if (text != TextMethod::CountFields)
           return WriteStringResult(result.bytes, line.ending, options);
