@@ -34,8 +34,15 @@ function(vok_kernel_flags prefix)
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-msse2")
     set_source_files_properties(${prefix}sjis/scan_avx2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
-    set_source_files_properties(${prefix}sjis/scan_avx512.cpp
-      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS
-      "-mavx512f;-mavx512bw;-mavx512vl;-mavx512vbmi;-mavx512vbmi2;-mpopcnt;-mbmi;-mbmi2")
+    # Only where the kernel is carried (VOK_CARRIES_AVX512: 64-bit x86
+    # outside Windows). Elsewhere the file holds just a copy of the scalar
+    # table, made when the library loads: built for AVX-512, that copy
+    # would run AVX-512 stores on every processor, and loading the DLL
+    # would fault on one without AVX-512.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT WIN32)
+      set_source_files_properties(${prefix}sjis/scan_avx512.cpp
+        TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS
+        "-mavx512f;-mavx512bw;-mavx512vl;-mavx512vbmi;-mavx512vbmi2;-mpopcnt;-mbmi;-mbmi2")
+    endif()
   endif()
 endfunction()
