@@ -54,8 +54,15 @@ function(vok_kernel_flags prefix)
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-msse2")
     set_source_files_properties(${prefix}sjis/scan_avx2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
-    set_source_files_properties(${prefix}sjis/scan_avx512.cpp
-      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS
-      "-mavx512f;-mavx512bw;-mavx512vl;-mavx512vbmi;-mavx512vbmi2;-mpopcnt;-mbmi;-mbmi2")
+    # Only where the kernel is carried (VOK_CARRIES_AVX512: 64-bit x86
+    # outside Windows); elsewhere the file compiles to nothing, and none of
+    # it may be built for an instruction set the processor may lack (a
+    # copy of the scalar table made there once ran AVX-512 stores at load,
+    # and loading the DLL faulted on processors without AVX-512).
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT WIN32)
+      set_source_files_properties(${prefix}sjis/scan_avx512.cpp
+        TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS
+        "-mavx512f;-mavx512bw;-mavx512vl;-mavx512vbmi;-mavx512vbmi2;-mpopcnt;-mbmi;-mbmi2")
+    endif()
   endif()
 endfunction()

@@ -197,8 +197,8 @@ void KernelsAgreeDirectly(const Input& in) {
   const bool everywhere = in.source.size() <= kRunnerEverywhereUpTo;
   for (int16_t mode : {StoredMode(in.mode), int16_t{0}, int16_t{1}}) {
     for (size_t offset : {size_t{0}, size_t{1}, size_t{33}}) {
-      const std::string fault =
-          kernel_runner::Check(in.source, in.separator, mode, offset);
+      const std::string fault = kernel_runner::Check(
+          in.source, in.separator, mode, offset, ForcedKernel());
       FUZZ_CHECK(fault.empty(), "mode " + std::to_string(mode) + " offset " +
                                     std::to_string(offset) + ": " + fault);
       if (!everywhere) break;
@@ -206,7 +206,7 @@ void KernelsAgreeDirectly(const Input& in) {
     if (!everywhere) break;
   }
   const std::string fault = kernel_runner::CheckAtGuards(
-      in.source, in.separator, StoredMode(in.mode), -1, in.with);
+      in.source, in.separator, StoredMode(in.mode), ForcedKernel(), in.with);
   FUZZ_CHECK(fault.empty(), fault);
   scripted_heap::Reset();
 }

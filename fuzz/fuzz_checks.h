@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "host/stand_in_host.h"
 #include "plugin/host_api.h"
 #include "plugin/methods.h"
 #include "plugin/str_state.h"
 #include "sjis/scan_kernels.h"
 #include "tests/oracle/naive_model.h"
 #include "tests/support/scripted_heap.h"
-#include "host/stand_in_host.h"
 #include "tests/support/show_bytes.h"
 #include "tests/support/text_ops.h"
 
@@ -100,13 +100,35 @@ inline void StartOnce() {
   REALPluginMain(host::HostResolver());
 }
 
-// The kernels to run, the scalar one first.
+// The kernel named by VOKSTR_FORCE_KERNEL (scalar, sse2, avx2, avx512,
+// neon), the variable that forces the library's own choice too, so that a
+// run spends all its time on one kernel; SearchKernelAuto when unset. A
+// name this processor does not run stops the target at once.
+inline int ForcedKernel() {
+  static const int forced = [] {
+    const char* name = std::getenv("VOKSTR_FORCE_KERNEL");
+    if (name == nullptr || *name == '\0') return int{SearchKernelAuto};
+    for (const ScanKernel& k : kScanKernels) {
+      if (std::string_view(name) != k.name) continue;
+      if (k.supported()) return k.id;
+      std::fprintf(stderr, "fuzz: this processor does not run %s\n", name);
+      std::exit(2);
+    }
+    std::fprintf(stderr, "fuzz: no kernel is called %s\n", name);
+    std::exit(2);
+  }();
+  return forced;
+}
+
+// The kernels to run, the scalar one first; only the forced one if any.
 inline const std::vector<int>& Kernels() {
   static const std::vector<int> kernels = [] {
     std::vector<int> list;
     std::string names;
     for (const ScanKernel& k : kScanKernels) {
       if (!k.supported()) continue;
+      if (ForcedKernel() != SearchKernelAuto && k.id != ForcedKernel())
+        continue;
       list.push_back(k.id);
       names += std::string(names.empty() ? "" : ", ") + k.name;
     }
@@ -121,7 +143,8 @@ inline void UseKernel(int kernel) {
   FUZZ_CHECK(ActiveSearchKernel() == kernel, std::to_string(kernel));
 }
 
-inline void UseFastestKernel() { SelectSearchKernel(SearchKernelAuto); }
+// The forced kernel, else the fastest one.
+inline void UseFastestKernel() { SelectSearchKernel(ForcedKernel()); }
 
 // The outcome of one text operation.
 using text_ops::Op;

@@ -203,6 +203,32 @@ lone = h("5C") + b"q" * 63 + h("81")
 add(b"", lone, h("=/"), field=2, pieces=[(63, b"."), (2, lone), (1, b"..")])
 add(b"", h("=abab"), h("=-"), field=2, pieces=[(600, b"ab")])
 add(b"", h("=,"), b"@" * 70, field=2, pieces=[(300, b"xy,")])
+# Separators longer than a vector or a block. Folding ones with letters of
+# both cases late in them (z and Z too, past the 32 bytes that the kernels
+# keep in their head, and past 64), and bytes 0x20 away from a letter that
+# must not fold; the text holds them in the other case, and with one late
+# letter wrong. Lone-lead ones longer than a block whose occurrences end on
+# a block's last byte (of 32 and of 64), inside text, and thousands of them.
+def flip(b):
+    return bytes(c ^ 0x20 if chr(c).isalpha() else c for c in b)
+
+
+late = b"x" * 30 + b"aZ@[" + b"q" * 30 + b"Zaz`{" + b"yA" * 50
+for L in (36, 63, 70, 127):
+    p = late[:L - 1] + b"z"
+    add(b"", p, h("=#"), field=2,
+        pieces=[(3, b"-"), (2, flip(p)), (1, flip(p)[:-1] + b"y"),
+                (1, b"-" * 64)])
+    add(b"", p, h("=#"), field=2,
+        pieces=[(1, b"-"), (300, flip(p) + b"-")])
+for L in (33, 65, 100, 127):
+    p = h("5C") + b"q" * (L - 4) + h("81 5C 81")
+    for end in (63, 95, 127, 191):
+        if end + 1 < L:
+            continue
+        add(b"", p, h("=/"), field=2,
+            pieces=[(end + 1 - L, b"."), (3, p), (1, b"..")])
+    add(b"", p, h("=/"), field=3, pieces=[(1, b"."), (2000 // L + 40, p)])
 # The chain with its k-th build failing: a null string, or a longer one.
 for k in range(1, 6):
     add(h("=a,b,c"), h("=,"), h("=;"), field=2, fail_build=k)

@@ -1,5 +1,7 @@
 #include "plugin/host_services.h"
 
+#include "sjis/debug_check.h"
+
 namespace {
 
 EntryResolver gResolver = nullptr;
@@ -11,7 +13,8 @@ HostEntries gHostEntries = {nullptr, nullptr, nullptr, nullptr};
 void SetEntryResolver(EntryResolver resolver) { gResolver = resolver; }
 
 void* ResolveHostEntry(void** slot, const char* name) {
-  if (*slot == nullptr && gResolver != nullptr) *slot = gResolver(name);
+  VOK_DCHECK(*slot == nullptr);  // HostEntry asks only for a missing one
+  if (gResolver != nullptr) *slot = gResolver(name);
   return *slot;
 }
 

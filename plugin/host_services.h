@@ -37,7 +37,8 @@ struct HostEntries {
 };
 extern HostEntries gHostEntries;
 
-// Asks the resolver for `name` into *slot; the entry, or null.
+// Asks the resolver for `name` into *slot, which is null; the entry, or
+// null.
 void* ResolveHostEntry(void** slot, const char* name);
 
 inline void* HostEntry(void** slot, const char* name) {

@@ -4,17 +4,21 @@
 # and ops/, through gcovr: a header compiled into several objects and every
 # template instantiation count once, and branches on exception paths and
 # of the debug checks (which fail only on a broken precondition) are left
-# out. Writes build/coverage/html/index.html (the annotated sources),
+# out, and so are the branches that no test build can take (below). On a
+# processor without AVX-512 the AVX-512 kernel cannot run: its object's
+# counts are left out, and the figures say so. Writes
+# build/coverage/html/index.html (the annotated sources),
 # build/coverage/coverage.txt and coverage.json, and prints the figures for
 # each folder. A figure to read, not a gate: the exit status is ctest's.
 #
 # Usage: scripts/coverage.sh
+# Environment: COVERAGE_JOBS  build and test jobs (default: the processors)
 set -eu
 cd "$(dirname "$0")/.."
 
 sh scripts/deps.sh build test coverage
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${COVERAGE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build/coverage
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage -j "$jobs"
@@ -31,11 +35,22 @@ ctest_status=$?
 set -e
 tail -n 3 "$build/ctest.log"
 
+# The AVX-512 kernel runs only where the processor has what it needs.
+avx512_note=""
+if ! grep -q 'avx512vbmi2' /proc/cpuinfo 2>/dev/null; then
+  find "$build" -name 'scan_avx512.cpp.gc*' -delete
+  avx512_note="(without the AVX-512 kernel, which this processor cannot run)"
+fi
+
+# Branches that no test build takes, left out:
+# - those of the debug checks, which fail only on a broken precondition;
+# - the kernel choice's `CpuHasNeon() ? SearchKernelNeon`, whose test is a
+#   constant of the build's processor family (false on x86, true on arm64).
 mkdir -p "$build/html"
 gcovr --root . --object-directory "$build" \
   --filter 'plugin/' --filter 'sjis/' --filter 'ops/' --filter 'capi/' \
   --exclude-throw-branches \
-  --exclude-branches-by-pattern '.*VOK_DCHECK\(.*' \
+  --exclude-branches-by-pattern '.*(VOK_DCHECK\(|\? SearchKernelNeon$).*' \
   --txt "$build/coverage.txt" \
   --json-summary-pretty --json-summary "$build/coverage.json" \
   --html-details "$build/html/index.html" \
@@ -59,6 +74,7 @@ for folder in ("plugin", "sjis", "ops", "capi"):
     print(f"{folder + '/':<10} {ratio(sums[0], sums[1]):>22} {ratio(sums[2], sums[3]):>22}")
 print(f"{'total':<10} {ratio(total[0], total[1]):>22} {ratio(total[2], total[3]):>22}")
 PY
+[ -n "$avx512_note" ] && echo "$avx512_note"
 echo "Per file: $build/coverage.txt; annotated sources: $build/html/index.html"
 
 exit "$ctest_status"

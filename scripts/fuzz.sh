@@ -6,9 +6,19 @@
 # build/fuzz/run/<target>/artifacts/. Exits non-zero on any finding, and
 # within SECONDS (plus about 30 s) of the end of the build.
 #
+# The differential target takes inputs up to 4,096 bytes from the start
+# (-len_control=0), so that even a minute tries separators longer than a
+# block and long texts; the out-of-memory target, which reruns an input
+# once per heap request, stays at 256.
+#
 # Usage: scripts/fuzz.sh [SECONDS]   (per target, run in parallel; default 60)
 # Environment: FUZZ_JOBS    workers per target (default 1)
-#              FUZZ_MAX_LEN longest input in bytes (default 256)
+#              FUZZ_MAX_LEN longest input in bytes of every target
+#              FUZZ_KERNELS the differential target once per kernel named
+#                           (scalar sse2 avx2 avx512 neon), each run with
+#                           VOKSTR_FORCE_KERNEL set to it, in parallel, in
+#                           place of one run that compares them all; a
+#                           kernel the processor does not run is skipped
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -17,8 +27,21 @@ case "$seconds" in
   '' | *[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2 ;;
 esac
 jobs="${FUZZ_JOBS:-1}"
-max_len="${FUZZ_MAX_LEN:-256}"
+kernels="${FUZZ_KERNELS:-}"
+for kernel in $kernels; do
+  case "$kernel" in
+    scalar | sse2 | avx2 | avx512 | neon) ;;
+    *) echo "fuzz.sh: no kernel is called $kernel" >&2; exit 2 ;;
+  esac
+done
 targets="vok_diff_fuzz vok_oom_fuzz"
+# The runs: a target, or target@kernel for one forced kernel.
+if [ -n "$kernels" ]; then
+  runs=""
+  for kernel in $kernels; do runs="$runs vok_diff_fuzz@$kernel"; done
+else
+  runs=$targets
+fi
 
 sh scripts/deps.sh fuzz
 if ! command -v cmake >/dev/null 2>&1 || ! command -v ninja >/dev/null 2>&1; then
@@ -30,10 +53,17 @@ cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)" \
   --target $targets
 
 run_root=build/fuzz/run
-# Runs one target; its exit status goes to $work/status.
+# Runs one target, forced to a kernel after an @; its exit status goes to
+# $work/status.
 run_target() {
-  target=$1
-  work="$run_root/$target"
+  target=${1%@*}
+  kernel=${1#"$target"}
+  kernel=${kernel#@}
+  work="$run_root/$1"
+  case "$target" in
+    vok_diff_fuzz) len="${FUZZ_MAX_LEN:-4096} -len_control=0" ;;
+    *) len="${FUZZ_MAX_LEN:-256}" ;;
+  esac
   if [ "$jobs" -gt 1 ]; then
     # Fork mode: the workers share the corpus; a finding stops the run.
     parallel="-fork=$jobs"
@@ -43,33 +73,41 @@ run_target() {
   set +e
   # libFuzzer stops itself after -max_total_time; the hard limit is for a
   # fuzzer that does not.
-  timeout -k 5 $((seconds + 30)) "build/fuzz/bin/$target" $parallel \
-    -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+  VOKSTR_FORCE_KERNEL=$kernel timeout -k 5 $((seconds + 30)) \
+    "build/fuzz/bin/$target" $parallel \
+    -max_total_time="$seconds" -max_len=$len -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
     "$work/corpus" >"$work/fuzz.log" 2>&1
   echo $? >"$work/status"
 }
 
 pids=""
-for target in $targets; do
-  work="$run_root/$target"
+for run in $runs; do
+  target=${run%@*}
+  work="$run_root/$run"
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/artifacts"
   if [ -d "fuzz/corpus/$target" ]; then
     find "fuzz/corpus/$target" -maxdepth 1 -type f -exec cp {} "$work/corpus/" \;
   fi
-  echo "== $target: ${seconds}s, $jobs worker(s), inputs up to $max_len bytes"
-  run_target "$target" &
+  echo "== $run: ${seconds}s, $jobs worker(s)"
+  run_target "$run" &
   pids="$pids $!"
 done
 for pid in $pids; do wait "$pid" || true; done
 
 failed=""
-for target in $targets; do
+for target in $runs; do
   work="$run_root/$target"
   log="$work/fuzz.log"
   status=$(cat "$work/status" 2>/dev/null || echo 1)
   findings=$(find "$work/artifacts" -type f | wc -l)
+  # The target stops on its first input then, which libFuzzer reports as a
+  # finding.
+  if grep -q '^fuzz: this processor does not run' "$log"; then
+    echo "== $target: skipped, this processor does not run the kernel"
+    continue
+  fi
   echo "== $target"
   # The last status line and the final statistics.
   grep -E '^#[0-9]+[[:space:]:]' "$log" | tail -n 1 || true

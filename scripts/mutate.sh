@@ -8,6 +8,7 @@
 #
 # Usage: scripts/mutate.sh [WORD...]   only the faults whose label holds WORD
 #        scripts/mutate.sh --list      the labels
+# Environment: MUTATE_JOBS  build and test jobs (default: the processors)
 #
 # Each fault is a unique snippet of code, its faulty replacement and a
 # label. The snippet is looked for in every file under sjis/, ops/ and
@@ -38,7 +39,7 @@ mkdir -p "$work/src"
 tar cf - --exclude=./build --exclude=./.git . | (cd "$work/src" && tar xf -)
 src="$work/src"
 log="$work/last.log"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${MUTATE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 build_and_test() {
   (cd "$src" && cmake --build --preset native -j "$jobs" &&
@@ -257,6 +258,18 @@ exit "$status"
 # the lone lead break set one byte late
 <<< s->leadBreak = at + L - 1;
 >>> s->leadBreak = at + L;
+
+# a lone lead break from a block before ignored on its block's last bit
+<<< breakAt < kBlock) lead &=
+>>> breakAt < kBlock - 1) lead &=
+
+# the fold bits of a long separator's late bytes stop one letter short
+<<< V::Splat(RangeLimit('a', 'z'))
+>>> V::Splat(RangeLimit('a', 'y'))
+
+# the fold bits of a long separator's late bytes take { for a letter
+<<< V::Splat(RangeLimit('a', 'z'))
+>>> V::Splat(RangeLimit('a', '{'))
 
 # a lone lead break at the last byte of its own block is left to the next
 <<< if (uint64_t{j} + L - 1 < kBlock) {

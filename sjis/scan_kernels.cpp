@@ -100,8 +100,7 @@ namespace {
 // without its entry fails here.
 constexpr bool EveryKernelAtItsId() {
   for (int i = 0; i < SearchKernelCount; ++i)
-    if (kScanKernels[i].id != i || kScanKernels[i].name == nullptr ||
-        kScanKernels[i].functions == nullptr)
+    if (kScanKernels[i].id != i || kScanKernels[i].name == nullptr)
       return false;
   return true;
 }

@@ -1,6 +1,9 @@
 #!/bin/sh
 # The DLL must be built for the expected machine, export exactly
 # REALPluginMain and import KERNEL32.dll and msvcrt.dll and nothing else.
+# It carries no AVX-512 kernel, so it holds no AVX-512 instruction (zmm,
+# mask or upper xmm/ymm registers) either: one run when it loads would
+# fault on every processor without AVX-512.
 # Usage: check_dll.sh DLL OBJDUMP FORMAT   (FORMAT: pei-i386 or pei-x86-64)
 set -eu
 dll="$1"
@@ -22,6 +25,11 @@ if [ "$exports" != "REALPluginMain" ]; then
 fi
 if [ "$imports" != "kernel32.dll msvcrt.dll " ]; then
   echo "imports $imports; expected exactly KERNEL32.dll and msvcrt.dll"; fail=1
+fi
+avx512=$("$objdump" -d "$dll" |
+  grep -E -m 3 '%zmm|%k[0-7]|%[xy]mm(1[6-9]|2[0-9]|3[01])' || true)
+if [ -n "$avx512" ]; then
+  echo "AVX-512 instructions in the DLL:"; printf '%s\n' "$avx512"; fail=1
 fi
 [ "$fail" -eq 0 ] && echo "$format; exports: $exports; imports: $imports"
 exit "$fail"

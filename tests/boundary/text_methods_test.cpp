@@ -18,7 +18,12 @@ struct MethodCase {
   int32_t status;
 };
 
-void PrintTo(const MethodCase& c, std::ostream* out) { *out << c.method; }
+// Unique for each case: ctest names the cases by what this prints, and a
+// name given twice leaves the later case without its properties.
+void PrintTo(const MethodCase& c, std::ostream* out) {
+  *out << c.method << " gives "
+       << (c.expected.empty() ? "nothing" : c.expected);
+}
 
 class TextMethod : public PluginTest,
                    public ::testing::WithParamInterface<MethodCase> {};

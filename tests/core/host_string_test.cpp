@@ -1,10 +1,12 @@
 // How the library reads a host string record: its text, or, for a null
 // handle, a record without a buffer or one with a negative length, the
-// empty text at a byte that can be read.
+// empty text at a byte that can be read; and how it finds the host's
+// entries.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "host/stand_in_host.h"
 #include "plugin/host_services.h"
 
 namespace {
@@ -36,6 +38,18 @@ TEST(HostStringRecord, ReadsTextOrTheEmptyTextAtAReadableByte) {
               c.text)
         << c.record;
   }
+}
+
+// Before the host hands over its resolver no entry is found, and the miss
+// is not remembered: the first use after it finds the entry.
+TEST(HostEntries, FoundOnlyOnceAResolverIsStored) {
+  const HostEntries saved = gHostEntries;
+  gHostEntries = HostEntries{};
+  SetEntryResolver(nullptr);
+  EXPECT_EQ(HostEntry(&gHostEntries.buildString, "REALBuildString"), nullptr);
+  SetEntryResolver(host::HostResolver());
+  EXPECT_NE(HostEntry(&gHostEntries.buildString, "REALBuildString"), nullptr);
+  gHostEntries = saved;
 }
 
 }  // namespace

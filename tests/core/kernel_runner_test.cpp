@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -259,12 +260,61 @@ TEST_F(KernelRunnerTest, HitsAndSeparatorsAcrossBlockEdges) {
   // A long separator that ends in a lone lead byte, at every start of the
   // first blocks, twice in a row: its lead byte also ends a block that has
   // no candidate of its own, whose parity is then recovered backwards.
-  for (size_t L : {33u, 65u}) {
-    const std::string p = "\x5C" + std::string(L - 2, 'q') + "\x81";
-    for (size_t at = 0; at < 130; ++at) {
-      std::string text = Repeat(".", at) + p + p + "..";
-      Expect(text, p, 0, 0);
-      if (HasFatalFailure()) return;
+  // Ending in 81 5C 81, the separator makes a candidate late in its own
+  // block with the next occurrence's second byte, so that a block whose
+  // last byte is the lone lead of an occurrence that started in a block
+  // before it is accepted with the masks.
+  for (size_t L : {33u, 65u, 100u}) {
+    for (const char* end : {"\x81", "\x81\x5C\x81"}) {
+      const std::string tail = end;
+      const std::string p =
+          "\x5C" + std::string(L - 1 - tail.size(), 'q') + tail;
+      for (size_t at = 0; at < 130; ++at) {
+        std::string text = Repeat(".", at) + p + p + "..";
+        Expect(text, p, 0, 0);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(KernelRunnerTest, LongFoldingSeparatorsWithLettersLate) {
+  // Separators longer than the 32 bytes that the kernels compare from
+  // their padded head (and than the 64 of the widest one), letters of both
+  // cases everywhere, z and Z among them past 32 and past 64, with bytes
+  // 0x20 away from a letter (@ [ ` {) that never fold. The text holds each
+  // separator in random case, exactly, and with one late byte wrong, then
+  // enough bytes that every candidate is compared by vector.
+  const std::string pool =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{-";
+  std::mt19937 rng(3737);
+  auto lateAt = [&](size_t from, size_t L) {
+    return from + rng() % (L - from);
+  };
+  for (size_t L : {33u, 40u, 63u, 64u, 65u, 97u, 130u}) {
+    for (int round = 0; round < 6; ++round) {
+      std::string sep(L, ' ');
+      for (char& c : sep) c = pool[rng() % pool.size()];
+      sep[lateAt(32, L)] = round % 2 == 0 ? 'z' : 'Z';
+      if (L > 64) sep[lateAt(64, L)] = round % 2 == 0 ? 'Z' : 'z';
+      std::string text = "-" + sep + "-";
+      for (int copy = 0; copy < 3; ++copy) {
+        std::string folded = sep;
+        for (char& c : folded)
+          if (std::isalpha(static_cast<unsigned char>(c)) && rng() % 2 != 0)
+            c ^= 0x20;
+        text += folded + "-";
+      }
+      // One late byte its case partner (a different byte for the ones that
+      // do not fold), or the next byte.
+      std::string wrong = sep;
+      char& c = wrong[lateAt(32, L)];
+      c = std::isalpha(static_cast<unsigned char>(c)) ? c ^ 0x01 : c ^ 0x20;
+      text += wrong + std::string(70, '-');
+      for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+        Expect(text, sep, mode, static_cast<size_t>(round));
+        if (HasFatalFailure()) return;
+      }
     }
   }
 }

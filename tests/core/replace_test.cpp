@@ -272,6 +272,16 @@ TEST_F(ReplaceTest, AgreesWithCountingAndTheModel) {
   }
 }
 
+// An output of 8 MiB or more is advised for huge pages on Linux: the
+// advice moves no byte of it.
+TEST_F(ReplaceTest, ResultsPastTheHugePageAdviceSizeAreExact) {
+  const size_t pairs = size_t{3} << 20;  // a 9 MiB result
+  HostString result =
+      vok_ReplaceAll(S(T(Repeat("a,", pairs))), S(T(",")), S(T("==")));
+  EXPECT_EQ(vok_StrError(), 0);
+  EXPECT_TRUE(host::StringText(result) == Repeat("a==", pairs));
+}
+
 // The replacements read their strings only once they hold them: a host
 // may move a string's text when it locks it.
 TEST_F(ReplaceTest, ReadsItsStringsAfterLockingThem) {

@@ -3,6 +3,13 @@
 
 #include <algorithm>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "host/hex_bytes.h"
 #include "tests/vokhost/run_vokhost.h"
 #include "tools/vokhost/argument_bytes.h"
@@ -57,9 +64,32 @@ TEST(HexBytes, ReadsPairsInEitherCase) {
   EXPECT_FALSE(hex::Decode("95 5", &bytes, ' '));
 }
 
-// Every line event of `bytes` read from a file in blocks of `blockSize`:
-// "text|ending" for a line, "<too long>" for a dropped one. `mostHeld` gets
-// the largest buffer the reader had.
+// Every line event of the reader's input: "text|ending" for a line,
+// "<too long>" for a dropped one. `mostHeld` gets the largest buffer the
+// reader had.
+std::vector<std::string> Drain(vokhost::LineReader* reader, size_t* mostHeld) {
+  std::vector<std::string> got;
+  for (;;) {
+    vokhost::TextLine line;
+    const vokhost::LineEvent event = vokhost::NextLine(reader, &line);
+    if (event == vokhost::LineEvent::End) break;
+    if (event == vokhost::LineEvent::NeedInput) {
+      if (!vokhost::ReadMoreInput(reader)) {
+        ADD_FAILURE() << "read error";
+        break;
+      }
+      if (mostHeld != nullptr)
+        *mostHeld = std::max(*mostHeld, reader->capacity);
+    } else if (event == vokhost::LineEvent::Line) {
+      got.push_back(std::string(line.text) + "|" + std::string(line.ending));
+    } else {
+      got.push_back("<too long>");
+    }
+  }
+  return got;
+}
+
+// The line events of `bytes` read from a file in blocks of `blockSize`.
 std::vector<std::string> ReadLines(const std::string& bytes, size_t blockSize,
                                    uint64_t longestLine,
                                    size_t* mostHeld = nullptr) {
@@ -71,24 +101,35 @@ std::vector<std::string> ReadLines(const std::string& bytes, size_t blockSize,
   vokhost::LineReader reader;
   reader.blockSize = blockSize;
   vokhost::StartLineReader(&reader, fd, longestLine);
-  std::vector<std::string> got;
-  for (;;) {
-    vokhost::TextLine line;
-    const vokhost::LineEvent event = vokhost::NextLine(&reader, &line);
-    if (event == vokhost::LineEvent::End) break;
-    if (event == vokhost::LineEvent::NeedInput) {
-      if (!vokhost::ReadMoreInput(&reader)) {
-        ADD_FAILURE() << "read error";
-        break;
-      }
-      if (mostHeld != nullptr) *mostHeld = std::max(*mostHeld, reader.capacity);
-    } else if (event == vokhost::LineEvent::Line) {
-      got.push_back(std::string(line.text) + "|" + std::string(line.ending));
-    } else {
-      got.push_back("<too long>");
-    }
-  }
+  std::vector<std::string> got = Drain(&reader, mostHeld);
   vokhost::CloseInput(fd);
+  return got;
+}
+
+// The same from a pipe (written whole before it is read, so `bytes` must
+// fit the pipe), with lines that fill `spillAbove` bytes moved to a
+// temporary file.
+std::vector<std::string> ReadLinesFromPipe(const std::string& bytes,
+                                           size_t blockSize,
+                                           uint64_t longestLine,
+                                           size_t spillAbove,
+                                           size_t* mostHeld) {
+  int ends[2] = {-1, -1};
+#if defined(_WIN32)
+  const bool made = _pipe(ends, 65536, _O_BINARY) == 0;
+#else
+  const bool made = pipe(ends) == 0;
+#endif
+  EXPECT_TRUE(made);
+  if (!made) return {};
+  EXPECT_TRUE(vokhost::WriteScratch(ends[1], bytes.data(), bytes.size()));
+  vokhost::CloseInput(ends[1]);
+  vokhost::LineReader reader;
+  reader.blockSize = blockSize;
+  reader.spillAbove = spillAbove;
+  vokhost::StartLineReader(&reader, ends[0], longestLine);
+  std::vector<std::string> got = Drain(&reader, mostHeld);
+  vokhost::CloseInput(ends[0]);
   return got;
 }
 
@@ -144,6 +185,28 @@ TEST(LineReader, HoldsNoOverLongLineOfAFile) {
   EXPECT_EQ(ReadLines(std::string(15, 'x') + "\r\nok", 4, 16, &mostHeld),
             (std::vector<std::string>{std::string(15, 'x') + "|\r\n", "ok|"}));
   EXPECT_EQ(mostHeld, 17u);  // the line and its line feed
+}
+
+// From a pipe, a line that fills the spill size goes on in a temporary
+// file: one the reader refuses is never held whole, and one that fits comes
+// back intact, its CR LF too, wherever the spills fall in it.
+TEST(LineReader, SpillsALongLineOfAPipe) {
+  size_t mostHeld = 0;
+  EXPECT_EQ(
+      ReadLinesFromPipe(std::string(5000, 'x') + "\nok\n", 4, 16, 8, &mostHeld),
+      (std::vector<std::string>{"<too long>", "ok|\n"}));
+  EXPECT_LE(mostHeld, 8u);
+  for (size_t length = 7; length <= 19; ++length) {
+    for (const char* end : {"\n", "\r\n", "\r", ""}) {
+      const std::string text = std::string(length - 1, 'x') + "y" + end +
+                               "ok\r\n" + std::string(length, 'z');
+      mostHeld = 0;
+      EXPECT_EQ(ReadLinesFromPipe(text, 4, 16, 8, &mostHeld),
+                ReadLines(text, 4, 16))
+          << length << " " << end;
+      EXPECT_LE(mostHeld, 8u);
+    }
+  }
 }
 
 }  // namespace

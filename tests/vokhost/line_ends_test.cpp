@@ -42,6 +42,19 @@ TEST(VokhostDisplay, EscapesWhatTheTerminalCannotShowAndGoesOn) {
   EXPECT_EQ(once.out, "B\\x95\n");
   EXPECT_TRUE(Contains(once.err, "shown with \\xHH")) << once.err;
   EXPECT_EQ(once.exitCode, 1);
+
+  // A NUL byte shows as nothing on a terminal: escaped too, alone, after a
+  // lead byte and in a line of --lines.
+  const Outcome nul =
+      RunVokhost({"call", "vok_ReplaceAll", "x:4100418100", "x:41", "x:42"});
+  EXPECT_EQ(nul.out, "B\\x00B\\x81\\x00\n");
+  EXPECT_EQ(nul.exitCode, 1);
+  const Outcome lines =
+      RunVokhost({"--lines", "call", "vok_NthField", "-", ",", "2"},
+                 std::string("a,b\0c\n", 6));
+  EXPECT_EQ(lines.out, "b\\x00c\n");
+  EXPECT_TRUE(Contains(lines.err, "; 1 line was shown with \\xHH"))
+      << lines.err;
 }
 
 TEST(VokhostOutput, ClosedPipeEndsQuietlyWith141) {

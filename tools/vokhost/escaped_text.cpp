@@ -22,7 +22,9 @@ bool ShowWithEscapes(std::string_view bytes,
                      std::string* text) {
   text->clear();
   std::string piece;
-  if (show(bytes, &piece)) {  // the usual case: all of it shows
+  // A NUL converts like any character, but a terminal shows nothing for it.
+  const bool hasNul = bytes.find('\0') != std::string_view::npos;
+  if (!hasNul && show(bytes, &piece)) {  // the usual case: all of it shows
     *text = std::move(piece);
     return true;
   }
@@ -34,6 +36,7 @@ bool ShowWithEscapes(std::string_view bytes,
   while (at < bytes.size()) {
     size_t length = 0;
     for (size_t take = 1; take <= 2 && at + take <= bytes.size(); ++take) {
+      if (bytes[at + take - 1] == '\0') break;
       if (show(bytes.substr(at, take), &piece)) {
         *text += piece;
         length = take;

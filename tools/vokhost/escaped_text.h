@@ -1,6 +1,7 @@
 // Shift_JIS results shown in an encoding that cannot hold all of them: each
 // character without a form there, and each byte that is no Shift_JIS, is
-// written as \xHH, and everything else is shown as text.
+// written as \xHH, and everything else is shown as text. A NUL byte, which
+// converts but shows as nothing, is escaped too.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -120,6 +121,43 @@ bool SeekInput(int fd, int64_t offset) {
 #else
   return lseek(fd, offset, SEEK_SET) == offset;
 #endif
+}
+
+int OpenScratchFile() {
+#if defined(_WIN32)
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH ||
+      GetTempFileNameW(folder, L"vok", 0, name) == 0)
+    return -1;
+  const int fd = _wopen(name, _O_RDWR | _O_BINARY | _O_TEMPORARY);
+  if (fd < 0) DeleteFileW(name);
+  return fd;
+#else
+  const char* folder = std::getenv("TMPDIR");
+  std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  name += "/vokhost-line-XXXXXX";
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+#endif
+}
+
+bool WriteScratch(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const size_t ask = size < kReadChunk ? size : kReadChunk;
+#if defined(_WIN32)
+    const int done = _write(fd, bytes, static_cast<unsigned>(ask));
+#else
+    const ssize_t done = write(fd, bytes, ask);
+    if (done < 0 && errno == EINTR) continue;
+#endif
+    if (done <= 0) return false;
+    bytes += done;
+    size -= static_cast<size_t>(done);
+  }
+  return true;
 }
 
 bool ReadWholeInput(int fd, const std::string& what, std::string* bytes,

@@ -27,6 +27,13 @@ std::ptrdiff_t ReadInput(int fd, char* into, size_t size);
 int64_t InputOffset(int fd);
 bool SeekInput(int fd, int64_t offset);
 
+// A temporary file for reading and writing, removed when it is closed (or
+// at once, on Linux), for a line too long to hold in memory; -1 when none
+// can be made.
+int OpenScratchFile();
+// Writes all of `bytes`; false on an error.
+bool WriteScratch(int fd, const char* bytes, size_t size);
+
 // All of the input, which `what` names in messages ("file 'a.csv'"). False
 // with a message when it cannot be read, there is no memory for it, or it
 // is longer than the host's longest string; a file's size is checked

@@ -18,7 +18,14 @@ TextLine Cut(const char* text, size_t length, size_t newline) {
           std::string_view(text + textLength, length - textLength)};
 }
 
+void EndSpill(LineReader* reader) {
+  if (reader->spill >= 0) CloseInput(reader->spill);
+  reader->spill = -1;
+  reader->spilled = 0;
+}
+
 void Drop(LineReader* reader, bool forMemory) {
+  EndSpill(reader);
   reader->dropping = true;
   reader->droppedForMemory = reader->droppedForMemory || forMemory;
   reader->begin = reader->end = reader->scanned = 0;
@@ -49,19 +56,86 @@ int64_t RestOfLine(const LineReader& r, uint64_t most) {
   return static_cast<int64_t>(ahead);
 }
 
+// Moves the pending line, which fills the buffer, to the temporary file,
+// so that the buffer takes the rest of it. False when the input can seek
+// (the look-ahead serves) or no temporary file can be made: the buffer
+// grows instead. A failed write drops the line.
+bool SpillPending(LineReader* reader) {
+  LineReader& r = *reader;
+  if (r.spill < 0) {
+    if (InputOffset(r.fd) >= 0) return false;
+    r.spill = OpenScratchFile();
+    if (r.spill < 0) return false;
+  }
+  if (!WriteScratch(r.spill, r.data, r.end)) {
+    Drop(reader, true);
+    return true;
+  }
+  r.spilled += r.end;
+  r.spilledLast = r.data[r.end - 1];
+  r.begin = r.end = r.scanned = 0;
+  return true;
+}
+
+// The line of the temporary file that ends with data[from, to), which
+// holds its line feed when `newline` is 1; read back whole when it fits.
+LineEvent SpilledLine(LineReader* reader, size_t from, size_t to,
+                      size_t newline, TextLine* line) {
+  LineReader& r = *reader;
+  const size_t rest = to - from;
+  const uint64_t total = r.spilled + rest;
+  const char beforeEnd =
+      rest > newline ? r.data[to - 1 - newline] : r.spilledLast;
+  const uint64_t textLength =
+      total - newline - (newline != 0 && beforeEnd == '\r' ? 1 : 0);
+  if (textLength > r.longestLine) {
+    EndSpill(reader);
+    return LineEvent::TooLong;
+  }
+  char* whole =
+      total < SIZE_MAX
+          ? static_cast<char*>(std::malloc(static_cast<size_t>(total) + 1))
+          : nullptr;
+  bool read = whole != nullptr && SeekInput(r.spill, 0);
+  for (uint64_t at = 0; read && at < r.spilled;) {
+    const std::ptrdiff_t got =
+        ReadInput(r.spill, whole + 1 + at, static_cast<size_t>(r.spilled - at));
+    read = got > 0;
+    if (read) at += static_cast<uint64_t>(got);
+  }
+  if (!read) {
+    std::free(whole);
+    EndSpill(reader);
+    return LineEvent::NoMemory;
+  }
+  whole[0] = '\n';
+  std::memcpy(whole + 1 + r.spilled, r.data + from, rest);
+  EndSpill(reader);
+  r.whole = whole;
+  *line = Cut(whole + 1, static_cast<size_t>(total), newline);
+  return LineEvent::Line;
+}
+
 }  // namespace
 
-LineReader::~LineReader() { std::free(storage); }
+LineReader::~LineReader() {
+  EndSpill(this);
+  std::free(whole);
+  std::free(storage);
+}
 
 void StartLineReader(LineReader* reader, int fd, uint64_t longestLine) {
   reader->fd = fd;
   reader->longestLine = longestLine;
   reader->begin = reader->end = reader->scanned = 0;
   reader->atEnd = reader->dropping = reader->droppedForMemory = false;
+  EndSpill(reader);
 }
 
 LineEvent NextLine(LineReader* reader, TextLine* line) {
   LineReader& r = *reader;
+  std::free(r.whole);  // the spilled line handed out last
+  r.whole = nullptr;
   const void* found = r.scanned < r.end ? std::memchr(r.data + r.scanned, '\n',
                                                       r.end - r.scanned)
                                         : nullptr;
@@ -75,6 +149,7 @@ LineEvent NextLine(LineReader* reader, TextLine* line) {
       r.dropping = r.droppedForMemory = false;
       return forMemory ? LineEvent::NoMemory : LineEvent::TooLong;
     }
+    if (r.spill >= 0) return SpilledLine(reader, start, newline + 1, 1, line);
     *line = Cut(r.data + start, newline + 1 - start, 1);
     if (line->text.size() > r.longestLine) return LineEvent::TooLong;
     return LineEvent::Line;
@@ -83,7 +158,7 @@ LineEvent NextLine(LineReader* reader, TextLine* line) {
   const size_t pending = r.end - r.begin;
   if (r.dropping) {
     r.begin = r.end = r.scanned = 0;
-  } else if (pending > r.longestLine + 1) {
+  } else if (r.spilled + pending > r.longestLine + 1) {
     // Too long even if its last byte is the CR of a CR LF.
     Drop(reader, false);
   }
@@ -92,6 +167,11 @@ LineEvent NextLine(LineReader* reader, TextLine* line) {
     const bool forMemory = r.droppedForMemory;
     r.dropping = r.droppedForMemory = false;
     return forMemory ? LineEvent::NoMemory : LineEvent::TooLong;
+  }
+  if (r.spill >= 0) {
+    const size_t start = r.begin;
+    r.begin = r.scanned = r.end;
+    return SpilledLine(reader, start, r.end, 0, line);
   }
   if (pending == 0) return LineEvent::End;
   *line = Cut(r.data + r.begin, pending, 0);
@@ -108,9 +188,11 @@ bool ReadMoreInput(LineReader* reader) {
     r.scanned -= r.begin;
     r.begin = 0;
   }
-  if (r.end == r.capacity) {
-    // A pending line fills the buffer: double it, up to what the longest
-    // line with its CR LF needs.
+  // A pending line that fills the buffer goes to the temporary file once
+  // the buffer is as large as a spill; a smaller buffer doubles, up to what
+  // the longest line with its CR LF needs.
+  if (r.end == r.capacity &&
+      !(r.capacity >= r.spillAbove && !r.dropping && SpillPending(reader))) {
     const uint64_t most = r.longestLine + 2;
     uint64_t want = r.capacity == 0 ? r.blockSize : uint64_t{r.capacity} * 2;
     if (want > most) want = most > r.capacity ? most : r.capacity + r.blockSize;

@@ -1,7 +1,9 @@
 // Reading a byte stream line by line for vokhost --lines and cut, in
-// blocks, with memory bounded by the longest line plus one block. In a file
-// a line longer than the limit is skipped without being held; from a pipe
-// it is held up to the limit before it is dropped.
+// blocks, with memory bounded by the longest line plus one block. A line
+// longer than the limit is skipped without being held: in a file the
+// reader looks ahead for its end; from a pipe, a line that outgrows the
+// spill size goes on in a temporary file until its end shows whether it
+// fits.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +41,16 @@ struct LineReader {
   // there is no memory for it.
   bool dropping = false;
   bool droppedForMemory = false;
+  // From an input that cannot seek, a pending line that fills a buffer of
+  // spillAbove bytes moves to the temporary file `spill` (-1 while there is
+  // none), which holds its first `spilled` bytes; the rest of the line
+  // follows in the buffer. A line that fits is read back whole into
+  // `whole`, which it is handed out from.
+  size_t spillAbove = size_t{16} << 20;
+  int spill = -1;
+  uint64_t spilled = 0;
+  char spilledLast = 0;  // the last byte spilled
+  char* whole = nullptr;
 
   LineReader() = default;
   LineReader(const LineReader&) = delete;
