@@ -341,6 +341,22 @@ TEST(VokhostCut, LinesAcrossTheReadersBlocks) {
   }
 }
 
+#if !defined(_WIN32)
+// From a pipe, a line past 16 MiB goes on in a temporary file and comes
+// back in bytes of its own: it and the lines around it are cut as ever.
+TEST(VokhostCut, ALineSpilledFromAPipe) {
+  const std::string input =
+      "a,b\n" + std::string(size_t{17} << 20, 'x') + ",y,z\r\nc,d\ne,f\n";
+  const std::string cut = "b\ny\r\nd\nf\n";
+  EXPECT_EQ(OutputWhileInputOpen({"--raw", "cut", "-d", ",", "-f", "2"}, input,
+                                 cut.size(), 20),
+            cut);
+  EXPECT_EQ(OutputWhileInputOpen(
+                {"--lines", "call", "vok_CountFields", "-", ","}, input, 8, 20),
+            "2\n3\n2\n2\n");
+}
+#endif
+
 TEST(VokhostCut, ReadsFilesInTurnAndStandardInputAsDash) {
   const std::string first = ScratchFile("first.csv", "a,b\n");
   const Outcome run = RunVokhost(

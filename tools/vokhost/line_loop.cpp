@@ -35,7 +35,7 @@ int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
                    std::strerror(errno) + "\n");
       return kExitInputOutput;
     }
-    ++place->reads;
+    ++place->block;
     return kGoOnReading;
   }
   VOK_DCHECK(event == LineEvent::TooLong || event == LineEvent::NoMemory);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "sjis/debug_check.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/output_stream.h"
 #include "tools/vokhost/text_lines.h"
@@ -29,10 +30,10 @@ struct LinePlace {
   const std::string* prefix = nullptr;
   uint64_t number = 0;
   // The input read so far from the line's start on: the line and what
-  // follows it, for a caller that scans ahead. The bytes stay in place
-  // until `reads` changes.
+  // follows it, for a caller that scans ahead. Lines of the same `block`
+  // lie in the same bytes, which stay in place until it changes.
   std::string_view ahead;
-  uint64_t reads = 0;  // reads of the input so far
+  uint64_t block = 0;
 };
 std::string Where(const LinePlace& place);
 
@@ -67,6 +68,17 @@ int ForEachLine(int fd, const std::string& name, LineTally* tally,
     }
     ++tally->lines;
     ++place.number;
+    if (reader.whole != nullptr) {
+      // A line read back from its spill lies alone in bytes of its own.
+      ++place.block;
+      place.ahead = std::string_view(line.text.data(),
+                                     line.text.size() + line.ending.size());
+      onLine(line, place);
+      ++place.block;
+      continue;
+    }
+    VOK_DCHECK(line.text.data() >= reader.data);
+    VOK_DCHECK(line.text.data() + line.text.size() <= reader.data + reader.end);
     place.ahead = std::string_view(
         line.text.data(),
         static_cast<size_t>(reader.data + reader.end - line.text.data()));

@@ -23,11 +23,11 @@ struct SeparatorHits {
   std::string_view separator;
   unsigned flags = 0;     // the library's comparison flags
   bool inNoLine = false;  // the separator holds a line feed
-  // The search: bytes [0, length) from `base`, a line's start, which stay
-  // in place while the input's count of reads is still `reads`.
+  // The search: bytes [0, length) from `base`, a line's start, in the
+  // lines' block `block` (LinePlace).
   const char* base = nullptr;
   size_t length = 0;
-  uint64_t reads = 0;
+  uint64_t block = 0;
   uint64_t offsets[kHitsAtOnce];  // of the hits found, from base
   size_t written = 0;
   size_t next = 0;    // the first hit not handed out
@@ -51,11 +51,11 @@ void StartHits(SeparatorHits* hits, std::string_view separator, unsigned flags);
 inline void BeginLine(SeparatorHits* hits, const TextLine& line,
                       const LinePlace& place) {
   SeparatorHits& h = *hits;
-  if (h.base == nullptr || place.reads != h.reads) {
+  if (h.base == nullptr || place.block != h.block) {
     // A search from this line's start over all the reader holds from it.
     h.base = line.text.data();
     h.length = place.ahead.size();
-    h.reads = place.reads;
+    h.block = place.block;
     h.written = h.next = 0;
     h.more = !h.inNoLine;
     h.resume = 0;
