@@ -68,21 +68,23 @@ int ForEachLine(int fd, const std::string& name, LineTally* tally,
     }
     ++tally->lines;
     ++place.number;
-    if (reader.whole != nullptr) {
-      // A line read back from its spill lies alone in bytes of its own.
+    // A line read back from its spill lies alone in bytes of its own; any
+    // other in the reader's buffer. One call of onLine, which is inlined.
+    const bool alone = reader.whole != nullptr;
+    if (alone) {
       ++place.block;
       place.ahead = std::string_view(line.text.data(),
                                      line.text.size() + line.ending.size());
-      onLine(line, place);
-      ++place.block;
-      continue;
+    } else {
+      VOK_DCHECK(line.text.data() >= reader.data);
+      VOK_DCHECK(line.text.data() + line.text.size() <=
+                 reader.data + reader.end);
+      place.ahead = std::string_view(
+          line.text.data(),
+          static_cast<size_t>(reader.data + reader.end - line.text.data()));
     }
-    VOK_DCHECK(line.text.data() >= reader.data);
-    VOK_DCHECK(line.text.data() + line.text.size() <= reader.data + reader.end);
-    place.ahead = std::string_view(
-        line.text.data(),
-        static_cast<size_t>(reader.data + reader.end - line.text.data()));
     onLine(line, place);
+    if (alone) ++place.block;  // the lines after it are in the buffer
   }
 }
 

@@ -162,7 +162,19 @@ void WriteOutputLine(std::string_view bytes, std::string_view end) {
   }
   char* to = state.buffer.get() + state.used;
   if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
-  for (size_t i = 0; i < end.size(); ++i) to[bytes.size() + i] = end[i];
+  to += bytes.size();
+  switch (end.size()) {  // LF or CR LF, stored without a call
+    case 2:
+      to[1] = end[1];
+      [[fallthrough]];
+    case 1:
+      to[0] = end[0];
+      [[fallthrough]];
+    case 0:
+      break;
+    default:
+      std::memcpy(to, end.data(), end.size());
+  }
   state.used += size;
 }
 
