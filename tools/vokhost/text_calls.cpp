@@ -141,8 +141,11 @@ TextResult FieldsOfLine(TextMethod method, int32_t field, const TextLine& line,
   const size_t length = hits->separator.size();
   if (const uint64_t* hit = TakeHits(hits, static_cast<size_t>(wanted))) {
     const uint64_t origin = hits->lineStart;
-    return FieldAt(line.text, length, wanted, wanted, hit[wanted - 1] - origin,
-                   wanted >= 2 ? hit[wanted - 2] - origin : 0);
+    const size_t start =
+        wanted >= 2 ? static_cast<size_t>(hit[wanted - 2] - origin) + length
+                    : 0;
+    const auto end = static_cast<size_t>(hit[wanted - 1] - origin);
+    return {0, line.text.substr(start, end - start), StrNoError};
   }
   uint64_t last = 0;
   uint64_t beforeLast = 0;

@@ -168,6 +168,10 @@ int RunTextLines(TextMethod text, const host::RegisteredMethod& method,
                 ? ReplaceInLine(text, strings[2], line, place, &hits, &replaced)
                 : FieldsOfLine(text, field, line, place, &hits);
         *status = result.status;
+        if (text != TextMethod::CountFields && options.raw) {
+          WriteOutputLine(result.bytes, line.ending);  // without a call more
+          return true;
+        }
         if (text != TextMethod::CountFields)
           return WriteStringResult(result.bytes, line.ending, options);
         WriteIntegerResult(result.integer);
