@@ -5,7 +5,8 @@
 # without debug information, byte for byte the file that the suites of its
 # build tested; the DLLs' imports, exports, machine and version resources;
 # each plug-in loaded by the independent loader (the DLLs under wine), and
-# each vokhost calling its plug-in.
+# each vokhost calling the plug-in it finds beside itself (a Windows one
+# given the DLL of the other width says so).
 # Usage: check_package.sh WINDOWS_ZIP LINUX_TARBALL VERSION   (from the top
 # of the source tree, after scripts/package.sh has built the tested builds)
 set -eu
@@ -56,7 +57,14 @@ for arch in x86 x64; do
   done
   wine="$root/build/$build/wine-run.sh"
   (cd "$dir" && "$wine" "$bin/independent_loader.exe" "./vokstr-$arch.dll") || bad "independent loader, $arch"
-  fields "$dir" "$wine" "./vokhost-$arch.exe" --plugin "./vokstr-$arch.dll"
+  # With no --plugin: the DLL of its own width beside it, by its shipped name.
+  fields "$dir" "$wine" "./vokhost-$arch.exe"
+  if [ "$arch" = x86 ]; then other=x64 width="64-bit (x64)"; else other=x86 width="32-bit (x86)"; fi
+  said=$(cd "$dir" && LANG=C.UTF-8 "$wine" "./vokhost-$arch.exe" --plugin "vokstr-$other.dll" methods 2>&1) || true
+  case $said in
+    *"'vokstr-$other.dll': it is a $width DLL"*"--plugin FILE with vokstr-$arch.dll"*) ;;
+    *) bad "vokhost-$arch.exe given vokstr-$other.dll says: $said" ;;
+  esac
 done
 
 mkdir "$work/linux"
