@@ -1,11 +1,12 @@
 # Writes vokhost.1 from `vokhost --help` and `--version` with help2man,
 # dated with the month of this version's section in CHANGELOG.md (or
 # "unreleased"), so that a build at any time gives the same page.
-# cmake -DHELP2MAN=... -DPROGRAM=... -DCHANGELOG=... -DVERSION=...
-#       -DOUTPUT=... -P man_page.cmake
+# cmake -DHELP2MAN=... -DPROGRAM=... -DINCLUDE=... -DCHANGELOG=...
+#       -DVERSION=... -DOUTPUT=... -P man_page.cmake   (INCLUDE: sections
+#       to add, in help2man's include format)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 TZ=UTC LC_ALL=C
-          ${HELP2MAN} --no-info --section=1
+          ${HELP2MAN} --no-info --section=1 --include=${INCLUDE}
           "--name=stand-in host for the vokstr Shift_JIS text plug-in"
           ${PROGRAM}
   OUTPUT_VARIABLE page
