@@ -3,11 +3,11 @@
 if (!exists("dir")) dir = "build/bench/results"
 size = system("cat " . dir . "/chart-title.txt")
 
-set terminal pngcairo size 1800,1250 font "DejaVu Sans,11" noenhanced
+set terminal pngcairo size 1800,1900 font "DejaVu Sans,11" noenhanced
 set output dir . "/chart.png"
 set datafile missing "-"
 set datafile separator "\t"
-set multiplot layout 2,2 title "vokstr against peers: each job as a fraction of memcpy of the same bytes (log scale; 1 = the copy limit)" font ",15"
+set multiplot layout 3,1 title "vokstr against peers: each job as a fraction of memcpy of the same bytes (log scale; 1 = the copy limit)" font ",15"
 
 set style data histograms
 set style histogram clustered gap 1
@@ -35,18 +35,4 @@ eval "plot dir.'/chart-real-replaceall.dat' " . plots
 set title "Synthetic worst cases, " . size . ": CountFields"
 eval "plot dir.'/chart-synthetic-count.dat' " . plots
 
-set title "ReplaceAll growth: every ',' -> ',,' (flat = linear)"
-unset logscale y
-set logscale x 2
-set style data linespoints
-set xlabel "source MB"
-set ylabel "ms per MB of source"
-set yrange [0:*]
-set xtics rotate by 0 font ",10"
-set xtics (1, 4, 16, 64)
-set xrange [0.8:80]
-set datafile separator whitespace
-plot dir . "/chart-growth.dat" skip 1 using 1:2 title "vok" lw 3 pt 7 lc rgb c1, \
-     '' skip 1 using 1:3 title "memchr+memcpy" lw 2 pt 5 lc rgb c2, \
-     '' skip 1 using 1:4 title "host build of the result" lw 2 pt 9 dt 2 lc rgb "#9467bd"
 unset multiplot

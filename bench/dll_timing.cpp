@@ -1,29 +1,20 @@
 // Times the built plug-in (vokstr.dll under wine in the Windows builds,
 // vokstr.so natively; under qemu-user the ARM build, for its answers
-// only) on the suite's cases, in one process beside memcpy
-// of the same bytes, and runs small probes of what a large string result
-// costs on this platform: the heap, the first touch of fresh pages and the
-// C runtime's copy.
+// only) on the suite's cases, in one process beside memcpy of the same
+// bytes, with ReplaceAll's blind limit and the short calls.
 //
 //   dll_timing --cases=FILE [--sizes=1M,32M] [--plugin=PATH]
 //              [--against=PATH] [--rounds=N] [--min-time=SECONDS]
-//              [--heap=kept|fresh]
 //
 // With --against, a second build of the plug-in is timed on every case in
 // the same process, in rounds that alternate the two (the best of each
 // kept), and its rows follow each case's with the kind "against". The
 // short calls run in as many rounds, each round through all of them.
 //
-// Prints tab-separated rows: kind (case, short, probe), op, input, size,
+// Prints tab-separated rows: kind (case, blind, short), op, input, size,
 // separator, rate (MB/s of source, or calls/s for short), memcpy MB/s of
 // the same bytes, and the answer (a count, or a result's length), so that
 // builds can be compared for speed and for equal results.
-#if defined(__aarch64__)
-#include <arm_neon.h>
-#else
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -55,9 +46,6 @@ struct Options {
   std::string against;  // a second plug-in to time beside the first
   int rounds = 3;       // alternations of the two
   double minTime = 0.05;
-  // Freed memory kept in the process (a long-running host's warm heap), or
-  // the C heap as it is, where glibc maps every large block anew.
-  bool freshHeap = false;
 };
 
 double Now() {
@@ -129,36 +117,6 @@ Timed TimeBesideCopy(double minTime, const std::string& text,
   return best;
 }
 
-// A copy of the library's own making, 64 bytes a step, beside the C
-// runtime's memcpy.
-#if defined(__aarch64__)
-void CopyLoop(unsigned char* to, const unsigned char* from, size_t n) {
-  size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    const uint8x16x4_t block = vld1q_u8_x4(from + i);
-    vst1q_u8_x4(to + i, block);
-  }
-  for (; i < n; ++i) to[i] = from[i];
-}
-#else
-__attribute__((target("sse2"))) void CopyLoop(unsigned char* to,
-                                              const unsigned char* from,
-                                              size_t n) {
-  size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    const auto* s = reinterpret_cast<const __m128i*>(from + i);
-    auto* d = reinterpret_cast<__m128i*>(to + i);
-    const __m128i a = _mm_loadu_si128(s), b = _mm_loadu_si128(s + 1);
-    const __m128i c = _mm_loadu_si128(s + 2), e = _mm_loadu_si128(s + 3);
-    _mm_storeu_si128(d, a);
-    _mm_storeu_si128(d + 1, b);
-    _mm_storeu_si128(d + 2, c);
-    _mm_storeu_si128(d + 3, e);
-  }
-  for (; i < n; ++i) to[i] = from[i];
-}
-#endif
-
 void Row(const char* kind, const std::string& op, const std::string& input,
          const std::string& size, const std::string& sep, double rate,
          double copyRate, int64_t answer) {
@@ -170,15 +128,6 @@ void Row(const char* kind, const std::string& op, const std::string& input,
 
 double MegabytesPerSecond(size_t bytes, double seconds) {
   return static_cast<double>(bytes) / seconds / 1e6;
-}
-
-double TimeCopy(const std::string& text, double minTime) {
-  std::vector<unsigned char> into(text.size(), 1);
-  const double s = SecondsPerRun(minTime, [&] {
-    std::memcpy(into.data(), text.data(), text.size());
-    gSink = into[text.size() / 2];
-  });
-  return MegabytesPerSecond(text.size(), s);
 }
 
 // The bytes of one input file at a time, so that a 32-bit process holds no
@@ -315,86 +264,6 @@ void TimeShortCalls(const bench::PluginMethods& m,
   }
 }
 
-// What one result of `n` bytes costs besides the search, each part alone.
-void RunProbes(size_t n, const std::string& size, double minTime) {
-  std::string source(n, 'x');
-  const auto* from = reinterpret_cast<const unsigned char*>(source.data());
-  std::vector<unsigned char> warm(n, 1);
-  const double copy = TimeCopy(source, minTime);
-  const auto probe = [&](const char* name, auto job) {
-    Row("probe", name, "-", size, "-",
-        MegabytesPerSecond(n, SecondsPerRun(minTime, job)), copy, 0);
-  };
-  probe("memcpy into a warm block", [&] {
-    std::memcpy(warm.data(), from, n);
-    gSink = warm[n / 2];
-  });
-  probe("own copy loop into a warm block", [&] {
-    CopyLoop(warm.data(), from, n);
-    gSink = warm[n / 2];
-  });
-  probe("malloc and free, untouched", [&] {
-    void* block = std::malloc(n);
-    gSink = reinterpret_cast<intptr_t>(block);
-    std::free(block);
-  });
-  probe("malloc, memcpy into it, free", [&] {
-    auto* block = static_cast<unsigned char*>(std::malloc(n));
-    std::memcpy(block, from, n);
-    gSink = block[n / 2];
-    std::free(block);
-  });
-  probe("malloc, own copy loop into it, free", [&] {
-    auto* block = static_cast<unsigned char*>(std::malloc(n));
-    CopyLoop(block, from, n);
-    gSink = block[n / 2];
-    std::free(block);
-  });
-  probe("realloc doubling from 1 KB, untouched", [&] {
-    size_t capacity = 1024;
-    void* block = std::malloc(capacity);
-    while (block != nullptr && capacity < n) {
-      capacity *= 2;
-      void* grown = std::realloc(block, capacity);
-      if (grown == nullptr) break;
-      block = grown;
-    }
-    gSink = reinterpret_cast<intptr_t>(block);
-    std::free(block);
-  });
-  probe("malloc, memcpy into it, free, in 256 KB blocks", [&] {
-    const size_t piece = std::min<size_t>(n, 256 << 10);
-    for (size_t at = 0; at + piece <= n; at += piece) {
-      auto* block = static_cast<unsigned char*>(std::malloc(piece));
-      std::memcpy(block, from + at, piece);
-      gSink = block[piece / 2];
-      std::free(block);
-    }
-  });
-  // Replacement's growth: from n + 1 KB, by a step that starts at 1 KB and
-  // doubles, to twice n; against one step to twice n.
-  const auto grow = [&](size_t firstStep) {
-    size_t capacity = n + 1024;
-    auto* block = static_cast<unsigned char*>(std::malloc(capacity));
-    if (block == nullptr) return;
-    std::memcpy(block, from, n);
-    for (size_t step = firstStep; capacity < 2 * n; step *= 2) {
-      void* grown = std::realloc(block, capacity += step);
-      if (grown == nullptr) break;
-      block = static_cast<unsigned char*>(grown);
-    }
-    gSink = block[n / 2];
-    std::free(block);
-  };
-  probe("fresh block, realloc steps 1K, 2K, 4K... to 2n", [&] { grow(1024); });
-  probe("fresh block, one realloc to 2n", [&] { grow(n); });
-  probe("host build and release", [&] {
-    HostString built = bench::BuildString(source);
-    gSink = built == nullptr ? 0 : built->length;
-    bench::ReleaseString(built);
-  });
-}
-
 bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -411,15 +280,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->against = value;
     } else if (name == "--rounds" && !value.empty()) {
       options->rounds = std::max(1, std::atoi(value.c_str()));
-    } else if (name == "--heap" && (value == "kept" || value == "fresh")) {
-      options->freshHeap = value == "fresh";
     } else if (name == "--min-time" && !value.empty()) {
       options->minTime = std::max(0.001, std::atof(value.c_str()));
     } else {
       std::fprintf(stderr,
                    "usage: dll_timing --cases=FILE [--sizes=1M,32M] "
                    "[--plugin=PATH] [--against=PATH] [--rounds=N] "
-                   "[--min-time=SECONDS] [--heap=kept|fresh]\n");
+                   "[--min-time=SECONDS]\n");
       return false;
     }
   }
@@ -431,7 +298,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
-  if (!options.freshHeap) bench::KeepFreedMemory();
+  bench::KeepFreedMemory();
   bench::PluginMethods methods, againstMethods;
   std::vector<bench::BenchCase> cases;
   std::string error;
@@ -447,13 +314,5 @@ int main(int argc, char** argv) {
             options);
   TimeShortCalls(methods, options.against.empty() ? nullptr : &againstMethods,
                  options.rounds, options.minTime);
-  const bench::BenchCase* largest = nullptr;
-  for (const bench::BenchCase& c : cases)
-    if (std::find(options.sizes.begin(), options.sizes.end(), c.size) !=
-            options.sizes.end() &&
-        (largest == nullptr || c.bytes > largest->bytes))
-      largest = &c;
-  if (largest != nullptr)
-    RunProbes(largest->bytes, largest->size, options.minTime);
   return 0;
 }

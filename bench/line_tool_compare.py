@@ -378,7 +378,7 @@ def main():
         routes.append((
             f"GNU parallel --pipepart ({os.cpu_count()} cores) "
             "over vokhost cut -f 2-4", "fields 2-4",
-            f"parallel --pipepart -a {f} -k --block 8M {vok} --raw cut "
+            f"parallel -q --pipepart -a {f} -k --block 8M {vok} --raw cut "
             "-d , -f 2-4"))
     else:
         notes.append("GNU parallel is not installed (sh scripts/deps.sh "

@@ -10,7 +10,6 @@
 #include "bench/suite.h"
 
 namespace bench {
-namespace {
 
 // The host's view of a call: the arguments were made once, outside the
 // loop; every result is released after its call, inside the loop.
@@ -22,6 +21,8 @@ void TimeLibrary(benchmark::State& state, const PluginMethods& m,
   TimeWithCopy(state, text,
                [&] { benchmark::DoNotOptimize(RunLibrary(m, op, *args)); });
 }
+
+namespace {
 
 // A peer hands its string results to the host as the library does: built
 // through the same REALBuildString, then released. Its last field is the

@@ -8,14 +8,12 @@ add_executable(vok_bench
   ${CMAKE_CURRENT_LIST_DIR}/inputs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plugin_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plugin_route.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/memchr_route.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/string_view_route.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blind_routes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/icu_route.cpp
   ${CMAKE_CURRENT_LIST_DIR}/answer_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/op_benchmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kernel_benchmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/short_call_benchmarks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/growth_benchmarks.cpp
 )
 target_include_directories(vok_bench PRIVATE ${PROJECT_SOURCE_DIR})
 # The plug-in is loaded from the file built beside the suite; the kernel

@@ -11,6 +11,10 @@
 #include "bench/plugin_session.h"
 #include "bench/routes.h"
 
+namespace benchmark {
+class State;
+}
+
 namespace bench {
 
 using Peers = std::vector<std::unique_ptr<TextRoute>>;
@@ -37,21 +41,21 @@ void RegisterOpBenchmarks(const std::vector<BenchCase>& cases,
                           const PluginMethods& methods, const Peers& peers,
                           size_t slowMaxBytes);
 
+// One call of the library's method for `op` on the case per iteration,
+// beside a copy of its source (bench/copy_timing.h), its result released.
+void TimeLibrary(benchmark::State& state, const PluginMethods& m,
+                 const BenchCase& c, Op op);
+
 // The library's own code linked into the suite, with each search kernel
-// forced in turn (routes "k-scalar", "k-sse2", "k-avx2", "k-avx512"), on
-// the cases of the sizes in `sizes`.
+// of its table forced in turn (routes "k-" and the kernel's name: k-scalar,
+// k-sse2, k-avx2, k-avx512, k-neon), on the cases of the sizes in `sizes`.
+// A kernel the processor does not run is left out.
 void RegisterKernelBenchmarks(const std::vector<BenchCase>& cases,
                               const std::vector<std::string>& sizes);
 
 // Calls per second on one CSV line: CountFields, and the loop over every
 // field, through the plug-in and in C (names short/<job>/csv-line/-/<route>).
 void RegisterShortCallBenchmarks(const PluginMethods& methods);
-
-// ReplaceAll of a source of nothing but ',' with every ',' replaced by
-// ",,": the time per MB of source should not rise with the size. Names are
-// growth/replaceall/<MB>M/comma-to-2/<route>.
-void RegisterGrowthBenchmarks(const std::vector<int>& megabytes,
-                              const PluginMethods& methods);
 
 // The ~50-byte CSV line of the short-call figures.
 inline constexpr std::string_view kShortLine =

@@ -1,11 +1,10 @@
 // The benchmark suite: checks every route's answers against the library's,
 // then times the four text operations through the plug-in boundary and on
-// each peer beside the copy limit, the search kernels, short calls and the
-// growth of replacement results.
+// each peer beside the copy limit, the search kernels and short calls.
 //
 //   vok_bench --cases=FILE --answers=FILE [--plugin=PATH]
-//             [--slow-max-bytes=N] [--growth-mb=1,4,16,64]
-//             [--kernel-sizes=1M,32M] [Google Benchmark flags]
+//             [--slow-max-bytes=N] [--kernel-sizes=1M,32M]
+//             [Google Benchmark flags]
 //
 // Exits 3 when a correct route disagrees with the library.
 #include <benchmark/benchmark.h>
@@ -26,7 +25,6 @@ struct Options {
   std::string answers;
   std::string plugin = host::DefaultPluginPath();
   size_t slowMaxBytes = 20u << 20;
-  std::vector<int> growthMegabytes = {1, 4, 16, 64};
   std::vector<std::string> kernelSizes = {"1M"};
 };
 
@@ -50,10 +48,6 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->plugin = value;
     } else if (Flag(arg, "--slow-max-bytes", &value)) {
       options->slowMaxBytes = std::stoull(value);
-    } else if (Flag(arg, "--growth-mb", &value)) {
-      options->growthMegabytes.clear();
-      for (const std::string& mb : bench::SplitList(value))
-        options->growthMegabytes.push_back(std::stoi(mb));
     } else if (Flag(arg, "--kernel-sizes", &value)) {
       options->kernelSizes = bench::SplitList(value);
     } else {
@@ -100,7 +94,6 @@ int Run(int argc, char** argv) {
   bench::RegisterOpBenchmarks(cases, methods, peers, options.slowMaxBytes);
   bench::RegisterKernelBenchmarks(cases, options.kernelSizes);
   bench::RegisterShortCallBenchmarks(methods);
-  bench::RegisterGrowthBenchmarks(options.growthMegabytes, methods);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!agree) {

@@ -64,11 +64,14 @@ endfunction()
 # With VOK_SPLIT_DEBUG, the linked file keeps no debug information or
 # symbol table: they go to <shipped name>.debug beside it, which the file
 # names through a debug link (with the debug file's checksum), so that gdb
-# finds it there. The debug information names the build folder as `.`, and
-# objcopy writes no time into a PE header: two builds of the same sources
-# with the same flags, in any folders, give the same bytes.
+# finds it there. The debug information and any __FILE__ name the source
+# folder and the build folder as `.` (the build folder's map comes last, so
+# that it wins where the build lies inside the sources), and objcopy writes
+# no time into a PE header: two builds of the same sources with the same
+# flags, in any folders, give the same bytes.
 if(VOK_SPLIT_DEBUG)
-  add_compile_options(-fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                      -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 function(vok_split_debug target)
   if(NOT VOK_SPLIT_DEBUG)

@@ -1,6 +1,9 @@
 #include "host/plugin_loader.h"
 
 #include <cstdio>
+#include <vector>
+
+#include "host/pe_width.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -14,11 +17,20 @@ namespace host {
 namespace {
 
 #if defined(_WIN32)
-constexpr const char* kPluginFileName = "vokstr.dll";
+// The name a build gives the DLL, and the one the archive gives the DLL of
+// this program's width.
+constexpr const char* kBuiltFileName = "vokstr.dll";
+constexpr int kOwnWidth = sizeof(void*) == 8 ? 64 : 32;
+constexpr const char* kShippedFileName =
+    kOwnWidth == 64 ? "vokstr-x64.dll" : "vokstr-x86.dll";
+constexpr const char* kSeparator = "\\";
 
-std::string LastErrorText() {
+const char* WidthText(int width) {
+  return width == 64 ? "64-bit (x64)" : "32-bit (x86)";
+}
+
+std::string SystemErrorText(DWORD code) {
   char* text = nullptr;
-  const DWORD code = GetLastError();
   const DWORD size = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
           FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -28,14 +40,31 @@ std::string LastErrorText() {
     message = text;
     while (!message.empty() &&
            (message.back() == '\n' || message.back() == '\r' ||
-            message.back() == ' '))
+            message.back() == ' ' || message.back() == '.'))
       message.pop_back();
   }
   if (text != nullptr) LocalFree(text);
   return message;
 }
+
+// Why `path` did not load: a DLL of the other width, in so many words, or
+// the system's text with the file in place of its "%1".
+std::string LoadFailure(const std::string& path) {
+  const DWORD code = GetLastError();
+  const int width = PeWidth(path);
+  if (width != 0 && width != kOwnWidth)
+    return "it is a " + std::string(WidthText(width)) +
+           " DLL and this program is " + WidthText(kOwnWidth);
+  std::string text = SystemErrorText(code);
+  for (size_t at = text.find("%1"); at != std::string::npos;
+       at = text.find("%1", at + path.size()))
+    text.replace(at, 2, path);
+  return text;
+}
 #else
-constexpr const char* kPluginFileName = "vokstr.so";
+constexpr const char* kBuiltFileName = "vokstr.so";
+constexpr const char* kShippedFileName = kBuiltFileName;
+constexpr const char* kSeparator = "/";
 #endif
 
 bool Readable(const std::string& path) {
@@ -57,7 +86,7 @@ bool LoadPlugin(const std::string& path, LoadedPlugin* plugin,
 #if defined(_WIN32)
   HMODULE module = LoadLibraryA(path.c_str());
   if (module == nullptr) {
-    *error = "cannot load plug-in '" + path + "': " + LastErrorText();
+    *error = "cannot load plug-in '" + path + "': " + LoadFailure(path);
     return false;
   }
   FARPROC entry = GetProcAddress(module, "REALPluginMain");
@@ -116,12 +145,25 @@ std::string ProgramFolder() {
                                     : program.substr(0, slash);
 }
 
+std::string ShippedPluginName() { return kShippedFileName; }
+
+std::vector<std::string> PluginCandidates() {
+  const std::string folder = ProgramFolder() + kSeparator;
+  std::vector<std::string> paths = {folder + kShippedFileName};
+  if (std::string(kBuiltFileName) != kShippedFileName)
+    paths.push_back(folder + kBuiltFileName);
+  return paths;
+}
+
+std::string PluginBeside() {
+  for (const std::string& path : PluginCandidates())
+    if (Readable(path)) return path;
+  return {};
+}
+
 std::string DefaultPluginPath() {
-#if defined(_WIN32)
-  return ProgramFolder() + "\\" + kPluginFileName;
-#else
-  return ProgramFolder() + "/" + kPluginFileName;
-#endif
+  const std::string found = PluginBeside();
+  return found.empty() ? PluginCandidates().front() : found;
 }
 
 }  // namespace host

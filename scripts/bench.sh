@@ -6,7 +6,7 @@
 # times the shipped DLL under wine (32-bit, and 64-bit when built) beside
 # the native plug-in, and prints the report.
 # Figures land in build/bench/results: report.md, results.csv/json,
-# growth.csv, dll-*.tsv and chart.png.
+# dll-*.tsv, chart.png and line_tool.md.
 # Usage: scripts/bench.sh [--quick] [--dll] [--against=TREE]
 #   --quick  1 MB inputs only, shorter timings (a few minutes)
 #   --dll    only the DLL-under-wine section (with --quick: 1 MB only)
@@ -35,14 +35,12 @@ if [ "$quick" = yes ]; then
   big_sizes=1M
   min_time=0.02
   dll_min_time=0.05
-  growth_mb=1,4
   line_tool_args="--runs 1"
 else
   sizes=64K,1M,32M
   big_sizes=1M,32M
   min_time=0.05
   dll_min_time=0.1
-  growth_mb=1,4,16,64
   line_tool_args="--runs 3"
 fi
 # ICU and Python run up to 16 MB; the library and the blind peers on all.
@@ -77,7 +75,7 @@ if [ "$dll_only" = no ]; then
   echo "== C++ suite (log: $results/vok_bench.log)" >&2
   GLIBC_TUNABLES=$tunables build/bench/bin/vok_bench \
     --cases="$corpus/cases.tsv" --answers="$results/answers.csv" \
-    --slow-max-bytes="$slow_max" --growth-mb="$growth_mb" \
+    --slow-max-bytes="$slow_max" \
     --kernel-sizes="$big_sizes" --benchmark_min_time="$min_time" \
     --benchmark_out="$results/vok_bench.json" --benchmark_out_format=json \
     >"$results/vok_bench.log" 2>&1 || status=$?
@@ -160,6 +158,6 @@ if [ "$dll_only" = no ]; then
   python3 bench/line_tool_compare.py --vokhost build/bench/bin/vokhost \
     --out "$results/line_tool.md" $line_tool_args || status=1
   echo "Chart: $results/chart.png; figures: $results/results.csv," \
-    "$results/results.json, $results/growth.csv" >&2
+    "$results/results.json" >&2
 fi
 exit "$status"

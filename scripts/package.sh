@@ -13,22 +13,32 @@
 # the archives, checks that each shipped file is byte for byte the one the
 # suites tested and loads each plug-in with the independent loader.
 #
-# Usage: scripts/package.sh [--tested]
-#   --tested  skip the suites: scripts/test.sh has just run them
+# The archives are the same bytes for the same commit wherever and
+# whenever they are built (tests/check_reproducible.sh builds them again in
+# another clone and compares): every entry carries the commit's time (or
+# SOURCE_DATE_EPOCH), in name order, with fixed owners and modes.
+#
+# Usage: scripts/package.sh [--tested | --archives]
+#   --tested    skip the suites: scripts/test.sh has just run them
+#   --archives  only the release presets and the archives, unchecked (the
+#               second build of tests/check_reproducible.sh)
 set -eu
 cd "$(dirname "$0")/.."
 
 suites=yes
 case "${1:-}" in
   --tested) suites=no ;;
+  --archives) suites=none ;;
   '') ;;
-  *) echo "usage: scripts/package.sh [--tested]" >&2; exit 2 ;;
+  *) echo "usage: scripts/package.sh [--tested | --archives]" >&2; exit 2 ;;
 esac
 sh scripts/deps.sh build test package
 
 CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
 export CTEST_PARALLEL_LEVEL
-if [ "$suites" = yes ]; then
+if [ "$suites" = none ]; then
+  :
+elif [ "$suites" = yes ]; then
   for workflow in native win32 win64; do
     echo "== $workflow suites"
     cmake --workflow --preset "$workflow"
@@ -50,12 +60,16 @@ dist=build/dist
 rm -rf "$dist"
 mkdir -p "$dist/stage"
 # Every file in the archives carries the time of the last commit.
-stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+stamp=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 sums() { # the SHA-256 of every file below the folder $1, by relative name
   (cd "$1" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort |
     xargs sha256sum >SHA256SUMS)
 }
-settle() { find "$1" -exec touch -h -d "@$stamp" {} +; }
+# The modes whatever the umask, then the one time on every entry.
+settle() {
+  chmod -R u=rwX,go=rX "$1"
+  find "$1" -exec touch -h -d "@$stamp" {} +
+}
 
 windows=vokstr-$version-windows
 for preset in release-win32 release-win64; do
@@ -63,7 +77,8 @@ for preset in release-win32 release-win64; do
 done
 sums "$dist/stage/$windows"
 settle "$dist/stage/$windows"
-(cd "$dist/stage" && find "$windows" | LC_ALL=C sort | zip -q -X -@ "../$windows.zip")
+# zip writes local time: UTC, whatever the machine's zone.
+(cd "$dist/stage" && find "$windows" | LC_ALL=C sort | TZ=UTC zip -q -X -@ "../$windows.zip")
 
 linux=vokstr-$version-linux-x86_64
 cmake --install build/release-linux --prefix "$dist/stage/$linux" --component runtime >/dev/null
@@ -83,5 +98,6 @@ tar -C "$dist/stage" --sort=name --owner=0 --group=0 --numeric-owner \
 rm -rf "$dist/stage"
 (cd "$dist" && sha256sum "$windows.zip" "$linux.tar.gz" "$debug.tar.gz" >SHA256SUMS)
 
+[ "$suites" = none ] && exit 0
 sh tests/check_package.sh "$dist/$windows.zip" "$dist/$linux.tar.gz" "$version"
 ls -l "$dist"

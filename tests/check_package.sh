@@ -5,7 +5,8 @@
 # without debug information, byte for byte the file that the suites of its
 # build tested; the DLLs' imports, exports, machine and version resources;
 # each plug-in loaded by the independent loader (the DLLs under wine), and
-# each vokhost calling its plug-in.
+# each vokhost calling the plug-in it finds beside itself (a Windows one
+# given the DLL of the other width says so).
 # Usage: check_package.sh WINDOWS_ZIP LINUX_TARBALL VERSION   (from the top
 # of the source tree, after scripts/package.sh has built the tested builds)
 set -eu
@@ -56,15 +57,25 @@ for arch in x86 x64; do
   done
   wine="$root/build/$build/wine-run.sh"
   (cd "$dir" && "$wine" "$bin/independent_loader.exe" "./vokstr-$arch.dll") || bad "independent loader, $arch"
-  fields "$dir" "$wine" "./vokhost-$arch.exe" --plugin "./vokstr-$arch.dll"
+  # With no --plugin: the DLL of its own width beside it, by its shipped name.
+  fields "$dir" "$wine" "./vokhost-$arch.exe"
+  if [ "$arch" = x86 ]; then other=x64 width="64-bit (x64)"; else other=x86 width="32-bit (x86)"; fi
+  said=$(cd "$dir" && LANG=C.UTF-8 "$wine" "./vokhost-$arch.exe" --plugin "vokstr-$other.dll" methods 2>&1) || true
+  case $said in
+    *"'vokstr-$other.dll': it is a $width DLL"*"--plugin FILE with vokstr-$arch.dll"*) ;;
+    *) bad "vokhost-$arch.exe given vokstr-$other.dll says: $said" ;;
+  esac
 done
 
 mkdir "$work/linux"
 tar -C "$work/linux" -xzf "$tarball"
 dir="$work/linux/vokstr-$version-linux-x86_64"
 listing=$(cd "$dir" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$listing" = "SHA256SUMS bin/vokhost include/vokstr.h lib/libvokstr.a lib/libvokstr.so lib/libvokstr.so.1 lib/libvokstr.so.1.0.0 lib/pkgconfig/vokstr.pc lib/vokstr/vokhost lib/vokstr/vokstr.so share/doc/vokstr/CHANGELOG.md share/doc/vokstr/README.md " ] ||
+[ "$listing" = "SHA256SUMS bin/vokhost include/vokstr.h lib/libvokstr.a lib/libvokstr.so lib/libvokstr.so.${version%%.*} lib/libvokstr.so.$version lib/pkgconfig/vokstr.pc lib/vokstr/vokhost lib/vokstr/vokstr.so share/bash-completion/completions/vokhost share/doc/vokstr/CHANGELOG.md share/doc/vokstr/README.md share/man/man1/vokhost.1 " ] ||
   bad "the Linux archive holds $listing"
+# The man page of this version, dated with its CHANGELOG section.
+grep -q "^\.TH VOKHOST \"1\" \"[A-Z][a-z]* [0-9]*\" \"vokhost $version\"" "$dir/share/man/man1/vokhost.1" ||
+  bad "the man page is not that of a dated vokhost $version: $(grep '^\.TH' "$dir/share/man/man1/vokhost.1")"
 (cd "$dir" && sha256sum --quiet -c SHA256SUMS) || bad "Linux SHA256SUMS"
 bin="$root/build/native/bin"
 shipped "$dir/lib/vokstr/vokstr.so" objdump "$bin/vokstr.so" 400000
@@ -73,6 +84,11 @@ sh tests/check_so.sh "$dir/lib/vokstr/vokstr.so" REALPluginMain || fail=1
 (cd "$dir/lib/vokstr" && "$bin/independent_loader" ./vokstr.so) || bad "independent loader, Linux"
 # Through the link in bin/: vokhost finds the plug-in beside its real file.
 fields "$dir" ./bin/vokhost
+
+# The README names this version's archives.
+for archive in "$(basename "$zip")" "$(basename "$tarball")"; do
+  grep -qF "$archive" README.md || bad "README.md does not name $archive"
+done
 
 [ "$fail" -eq 0 ] && echo "package: both archives hold the tested files, and each plug-in loads"
 exit "$fail"

@@ -3,6 +3,7 @@
 // once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -61,6 +62,14 @@ TEST(CApi, RefusesBadArgumentsWithTheirStatus) {
   }
   uint64_t count = 0;
   size_t at = 0;
+  void* result = nullptr;
+  uint64_t replaced = 0;
+  EXPECT_EQ(vok_replace(t, 3, ",", 1, nullptr, 1, 0, UINT64_MAX, nullptr,
+                        nullptr, &result, &at, &replaced),
+            VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_replace(t, 3, ",", 1, "x", 1, 0, UINT64_MAX, nullptr, nullptr,
+                        nullptr, &at, &replaced),
+            VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_count(t, 3, ",", 1, 0, nullptr), VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_find(t, 3, ",", 1, 0, 0, nullptr), VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_find_all(t, 3, ",", 1, 0, 0, nullptr, 1, &at),
@@ -253,6 +262,16 @@ TEST(CApi, ManyThreadsGetTheSameAnswers) {
     });
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < 8; ++t) EXPECT_EQ(agreed[t], 20) << "thread " << t;
+}
+
+// Run again by ctest with VOKSTR_FORCE_KERNEL set (the choice is made once
+// in a process): the kernel it names runs where the processor has it.
+TEST(CApi, RunsTheKernelTheEnvironmentNames) {
+  const char* forced = std::getenv("VOKSTR_FORCE_KERNEL");
+  if (forced == nullptr) GTEST_SKIP() << "VOKSTR_FORCE_KERNEL is not set";
+  uint64_t count = 0;
+  ASSERT_EQ(vok_count(",", 1, ",", 1, 0, &count), VOK_OK);
+  EXPECT_STREQ(vok_kernel(), forced);
 }
 
 TEST(CApi, ReportsItsVersionAndKernel) {

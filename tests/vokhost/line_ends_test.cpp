@@ -181,7 +181,9 @@ std::string ReadBackFile(const std::string& path) {
 }
 
 // GNU parallel cuts a file at line ends into blocks, runs one vokhost per
-// block and keeps their order: the bytes of one run.
+// block and keeps their order: the bytes of one run. Without -q, parallel
+// hands the command to a shell, which eats a lone backslash and splits at a
+// tab: each separator here breaks that way.
 TEST(VokhostParallel, PipepartOutputEqualsOneRun) {
   if (std::system("parallel --version >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "GNU parallel is not installed";
@@ -191,17 +193,32 @@ TEST(VokhostParallel, PipepartOutputEqualsOneRun) {
            std::to_string(i % 97) + ".csv,\x83\x5C" + std::to_string(i * 7) +
            ",\x94\x5C\\x" + (i % 5 == 0 ? "\n" : "\r\n");
   const std::string file = ScratchFile("parallel.csv", csv);
-  const Outcome one =
-      RunVokhost({"--raw", "cut", "-d", ",", "-f", "2-4", file});
-  ASSERT_EQ(one.exitCode, 0) << one.err;
   const std::string out = ScratchFile("parallel.out", "");
-  const std::string command = "parallel --pipepart -a '" + file +
-                              "' -k --block 256k '" + host::ProgramFolder() +
-                              "/vokhost' --raw cut -d , -f 2-4 > '" + out + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string many = ReadBackFile(out);
-  EXPECT_EQ(many.size(), one.out.size());
-  EXPECT_TRUE(many == one.out);
+  const std::vector<std::vector<std::string>> cuts = {
+      {"-d", ",", "-f", "2-4"},
+      {"-d", "\\", "-f", "2-4"},
+      {"-d", ",", "-f", "2-4", "--output-delimiter=\t"},
+  };
+  for (const std::vector<std::string>& cut : cuts) {
+    std::vector<std::string> args = {"--raw", "cut"};
+    args.insert(args.end(), cut.begin(), cut.end());
+    const std::string shown = ::testing::PrintToString(args);
+    std::vector<std::string> withFile = args;
+    withFile.push_back(file);
+    const Outcome one = RunVokhost(withFile);
+    ASSERT_EQ(one.exitCode, 0) << shown << one.err;
+    // The README's line, each argument in single quotes for std::system's
+    // shell; -q keeps them whole through parallel's own shell.
+    std::string command = "parallel -q --pipepart -a '" + file +
+                          "' -k --block 256k '" + host::ProgramFolder() +
+                          "/vokhost'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " > '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string many = ReadBackFile(out);
+    EXPECT_EQ(many.size(), one.out.size()) << shown;
+    EXPECT_TRUE(many == one.out) << shown;
+  }
 }
 #endif
 

@@ -235,6 +235,26 @@ int RunCall(const VokhostOptions& options) {
   return status == 0 && exact ? kExitOk : kExitFailureStatus;
 }
 
+// The plug-in given with --plugin, or else the first one found beside
+// vokhost; a failure names the files and what to pass.
+bool LoadThePlugin(const std::string& given, host::LoadedPlugin* plugin,
+                   std::string* error) {
+  const std::string pass = "pass --plugin FILE with " +
+                           host::ShippedPluginName() +
+                           ", the plug-in of this vokhost's width";
+  const std::string path = given.empty() ? host::PluginBeside() : given;
+  if (path.empty()) {
+    std::string looked;
+    for (const std::string& candidate : host::PluginCandidates())
+      looked += (looked.empty() ? "'" : " or '") + candidate + "'";
+    *error = "no plug-in beside vokhost (" + looked + "): " + pass;
+    return false;
+  }
+  if (host::LoadPlugin(path, plugin, error)) return true;
+  *error += "; " + pass;
+  return false;
+}
+
 int Run(const std::vector<std::string>& args) {
   StartOutput();
   InitTerminalEncoding();
@@ -254,10 +274,8 @@ int Run(const std::vector<std::string>& args) {
   }
 
   host::LoadedPlugin plugin;
-  const std::string path = options.pluginPath.empty()
-                               ? host::DefaultPluginPath()
-                               : options.pluginPath;
-  if (!host::LoadPlugin(path, &plugin, &error)) return UsageError(error);
+  if (!LoadThePlugin(options.pluginPath, &plugin, &error))
+    return UsageError(error);
   host::ResetHost();
   // The command reads results from the strings themselves: a build costs
   // one copy, as in a real host, so that large results fit.

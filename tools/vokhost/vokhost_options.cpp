@@ -120,8 +120,8 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
 
 std::string VokhostUsage() {
   return R"(Usage: vokhost [OPTIONS] methods
-       vokhost [OPTIONS] call METHOD ARG...
-       vokhost [OPTIONS] cut [-d SEP] -f LIST [CUT OPTIONS] [FILE...]
+  or:  vokhost [OPTIONS] call METHOD ARG...
+  or:  vokhost [OPTIONS] cut [-d SEP] -f LIST [CUT OPTIONS] [FILE...]
 
 Loads the Shift_JIS text plug-in, lets it register its methods, and lists
 them or calls one of them; or cuts fields out of lines with the same text

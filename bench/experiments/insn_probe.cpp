@@ -1,7 +1,7 @@
 // One job on one text, run a given number of times, for counting the
-// instructions it executes under an emulator (scripts/arm64_bench.sh runs
-// it twice with different repeats, so that start-up and reading the file
-// cancel out):
+// instructions it executes under an emulator (insn_counts.sh beside it
+// runs it twice with different repeats, so that start-up and reading the
+// file cancel out):
 //
 //   insn_probe JOB TEXT_FILE SEPARATOR_HEX REPEATS
 //

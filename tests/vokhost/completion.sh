@@ -1,0 +1,25 @@
+#!/bin/bash
+# The bash completion of vokhost: commands, vokhost's own options and the
+# cut options as --help lists them, method names after call.
+# Usage: completion.sh COMPLETION_FILE VOKHOST
+source "$1"
+program=$2
+failed=0
+expect() { # expect WANTED WORD...: the completions of the last WORD
+  local wanted=$1
+  shift
+  COMP_WORDS=("$program" "$@")
+  COMP_CWORD=$#
+  COMPREPLY=()
+  _vokhost
+  if [ "${COMPREPLY[*]}" != "$wanted" ]; then
+    echo "vokhost $*: '${COMPREPLY[*]}', expected '$wanted'" >&2
+    failed=1
+  fi
+}
+expect "call cut" c
+expect "--lines" --l
+expect "vok_NthField" --mode 1 call vok_N
+expect "--complement" -q cut --com
+expect "--output-delimiter=" cut -d , --ou
+exit $failed
