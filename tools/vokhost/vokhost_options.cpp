@@ -142,7 +142,7 @@ Options (before the command):
   --mode N       call vok_StrCheckType(N) before each call: 0 (the default)
                  folds ASCII letters and respects double-byte characters,
                  1 compares bytes exactly for one call, other values always;
-                 cut and --lines compare as the plug-in would
+                 the cut and each line's call (--lines) compare likewise
   --lines        read the first String argument given as @FILE or - line
                  by line (LF or CR LF) and call the method once per line
                  (vok_CountFields, vok_NthField, vok_ReplaceAll and
