@@ -58,13 +58,24 @@ int FindOccurrencesFrom(const Query& q, size_t from, uint64_t* offsets,
     size_t lastEnd = piece.begin;
     uint32_t hits[kBatch];
     while (got < capacity) {
-      const uint32_t batch = NextOccurrences(&scan, hits, kBatch);
+      // Once past `from`, every occurrence counts: no more than fit are
+      // asked for, and each is copied without a test.
+      const bool past = lastEnd >= from;
+      const size_t room = capacity - got;
+      const uint32_t want =
+          past && room < kBatch ? static_cast<uint32_t>(room) : kBatch;
+      const uint32_t batch = NextOccurrences(&scan, hits, want);
       if (batch == 0) break;
-      for (uint32_t i = 0; i < batch && got < capacity; ++i) {
-        const size_t at = piece.begin + hits[i];
-        if (at >= from) offsets[got++] = at;
-        lastEnd = at + q.L;
+      if (past) {
+        for (uint32_t i = 0; i < batch; ++i)
+          offsets[got + i] = piece.begin + hits[i];
+        got += batch;
+      } else {
+        for (uint32_t i = 0; i < batch && got < capacity; ++i)
+          if (piece.begin + hits[i] >= from)
+            offsets[got++] = piece.begin + hits[i];
       }
+      lastEnd = piece.begin + hits[batch - 1] + q.L;
     }
     FinishPiece(&walk, piece, lastEnd);
   }

@@ -39,9 +39,13 @@ Offsets Walked(const Query& q, size_t capacity) {
   do {
     if (FindOccurrencesFrom(q, from, batch.data(), capacity, &written) != 0)
       return {UINT64_MAX};
-    all.insert(all.end(), batch.begin(),
-               batch.begin() + static_cast<ptrdiff_t>(written));
-    if (written != 0) from = static_cast<size_t>(all.back()) + q.L;
+    // Each offset at or after `from`: a walk that goes back is wrong (and
+    // would never end).
+    for (size_t i = 0; i < written; ++i) {
+      if (batch[i] < from || batch[i] + q.L > q.n) return {UINT64_MAX};
+      all.push_back(batch[i]);
+      from = static_cast<size_t>(batch[i]) + q.L;
+    }
   } while (written == capacity);
   return all;
 }
