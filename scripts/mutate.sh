@@ -38,7 +38,8 @@ mkdir -p "$work/src"
 tar cf - --exclude=./build --exclude=./.git . | (cd "$work/src" && tar xf -)
 src="$work/src"
 log="$work/last.log"
-jobs=$(nproc 2>/dev/null || echo 2)
+# JOBS caps the build's and the suite's parallel jobs on a shared machine.
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 build_and_test() {
   (cd "$src" && cmake --build --preset native -j "$jobs" &&
@@ -352,8 +353,20 @@ exit "$status"
 === the byte stays uncopied only until the next copy, which starts at the first byte not copied: the next block's gap, an occurrence's run or the text's rest
 
 # the replacement's output block is never released
-<<< ReleaseReplaced(&replaced);
+<<< ReleaseReplaced(&replaced, &gKeptOutput);
 >>> (void)replaced;
+
+# a kept block one byte too small taken for the result
+<<< if (kept->capacity >= limit) {
+>>> if (kept->capacity + 1 >= limit) {
+
+# a kept block too small dropped without being released
+<<< ReleaseKeptOutput(kept);
+>>> *kept = KeptOutput{nullptr, 0};
+
+# an output block past the bound kept
+<<< out->limit <= kKeptOutputMost
+>>> out->limit <= kMaxResultLength
 
 # a field past the one after the last occurrence taken as the last field
 <<< if (found + 1 == wanted) {
