@@ -271,6 +271,18 @@ exit "$status"
 <<< return t == p || (IsAsciiLetter(p) && (t | 0x20) == (p | 0x20));
 >>> return t == p || ((t | 0x20) == (p | 0x20));
 
+# the look-back over a lead run stops one block short of where the parity is known
+<<< for (uint32_t b = base; b != c.at;) {
+>>> for (uint32_t b = base; b - c.at > kBlock;) {
+
+# the look-back takes the byte that ends a block for a lead byte, so a run starting at the next block's first byte is not seen to start there
+<<< Mask lead = LeadBytes<V>(s->text + b, k);
+>>> Mask lead = LeadBytes<V>(s->text + b, k) | Mask{1} << (kBlock - 1);
+
+# a candidate at a block's first byte after a block that ends in a lead byte accepted without the parity
+<<< (lead << 1) | LeadBefore(s, base)
+>>> (lead << 1)
+
 # backward parity recovery counts the run from the wrong end
 <<< return (kBlock - 1 - TopBit(~lead)) & 1;
 >>> return (kBlock - TopBit(~lead)) & 1;
