@@ -279,10 +279,6 @@ exit "$status"
 <<< Mask lead = LeadBytes<V>(s->text + b, k);
 >>> Mask lead = LeadBytes<V>(s->text + b, k) | Mask{1} << (kBlock - 1);
 
-# a candidate at a block's first byte after a block that ends in a lead byte accepted without the parity
-<<< (lead << 1) | LeadBefore(s, base)
->>> (lead << 1)
-
 # backward parity recovery counts the run from the wrong end
 <<< return (kBlock - 1 - TopBit(~lead)) & 1;
 >>> return (kBlock - TopBit(~lead)) & 1;

@@ -54,8 +54,7 @@ struct ScanState {
   // Where the scan resumes.
   uint32_t base;  // the next block starts
   // 1 when text[carryAt] follows an odd run of leads. The blocks from
-  // carryAt up to base held no candidate after a lead byte and were not
-  // classified.
+  // carryAt up to base held no candidate and were not classified.
   uint64_t carry;
   uint32_t carryAt;
   uint32_t nextAllowed;  // sequential: the end of the last occurrence

@@ -2,7 +2,8 @@
 // runner: random texts over trap bytes at every length up to past two
 // blocks and every offset, every short text over the bytes at the edges of
 // the byte classes, lead runs that cross one block or many (also with no
-// candidate until they end, or none after a lead byte), lone hits after blocks
+// candidate until they end, or none after a lead byte, on either side of
+// block edges), lone hits after blocks
 // without candidates, hits and separators across block edges, self-overlapping
 // separators and those ending in a lone lead byte; every length with each
 // string against a guard page; and the kernel choice itself, for this processor
@@ -298,15 +299,13 @@ TEST_F(KernelRunnerTest, CandidatesAfterLongQuietLeadRuns) {
   }
 }
 
-TEST_F(KernelRunnerTest, ParityOnlyWhereACandidateFollowsALeadByte) {
-  // Blocks whose candidates follow no lead byte leave the parity where it
-  // was known; the first candidate after a lead byte then looks back over
-  // its run. Runs that start and end on either side of block edges: one
-  // starting in the block where the parity was last known and crossing
-  // whole blocks, one starting exactly at a block's first byte, and a
-  // candidate at a block's first byte after a block that ends in a lead
-  // byte. A candidate after no lead byte comes first (the parity then
-  // stays known at the text's start only), or none does.
+TEST_F(KernelRunnerTest, LeadRunsOnEitherSideOfBlockEdges) {
+  // Candidates after lead runs that start and end on either side of block
+  // edges: a run starting in the block where the parity was last known
+  // and crossing whole blocks, one starting exactly at a block's first
+  // byte, and a candidate at a block's first byte after a block that ends
+  // in a lead byte. A candidate after no lead byte comes first, or none
+  // does (the parity is then recovered backwards over the run).
   const size_t edges[] = {63, 64, 65, 127, 128, 129, 191, 192, 193, 256};
   for (const char* sep : {"\x5C", "\x5C\x66\x49", "\x5C\x81"}) {
     for (bool candidateFirst : {true, false}) {
