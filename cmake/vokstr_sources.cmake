@@ -28,6 +28,7 @@ set(VOK_PLUGIN_SOURCES
   plugin/method_table.cpp
   plugin/host_services.cpp
   plugin/str_state.cpp
+  plugin/kept_output.cpp
   plugin/result_string.cpp
   plugin/text_methods.cpp
 )

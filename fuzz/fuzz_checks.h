@@ -18,6 +18,7 @@
 #include "plugin/str_state.h"
 #include "sjis/scan_kernels.h"
 #include "tests/oracle/naive_model.h"
+#include "tests/support/kept_block.h"
 #include "tests/support/scripted_heap.h"
 #include "tests/support/show_bytes.h"
 #include "tests/support/text_ops.h"
@@ -287,16 +288,17 @@ inline Outcome OutOfMemory(Op op) {
 }
 
 // What must hold after every call: the mode rule, the first-only flag,
-// every lock matched and no block of the library left live.
+// every lock matched and no block of the library left live but the kept
+// output block.
 inline void CheckAfterCall(Op op, int16_t modeBefore) {
   FUZZ_CHECK(gStrState.checkType == ModeAfter(modeBefore),
              std::string(OpName(op)) + ": mode " + std::to_string(modeBefore) +
                  " became " + std::to_string(gStrState.checkType));
   FUZZ_CHECK(gStrState.firstOnly == 0, OpName(op));
   FUZZ_CHECK(host::AllLocksMatched(), OpName(op));
-  FUZZ_CHECK(scripted_heap::LiveBlocks() == 0,
+  FUZZ_CHECK(LiveBlocksBesideKept() == 0,
              std::string(OpName(op)) + ": " +
-                 std::to_string(scripted_heap::LiveBlocks()) + " blocks live");
+                 std::to_string(LiveBlocksBesideKept()) + " blocks live");
 }
 
 }  // namespace fuzz

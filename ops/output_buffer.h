@@ -1,5 +1,6 @@
 // The output buffer of a replacement: one block from the heap, requested
-// once at the size the result needs plus one byte that stays unwritten.
+// once at the size the result needs plus one byte that stays unwritten, or
+// a block kept from an earlier replacement that is large enough.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +12,31 @@ struct OutputBuffer {
   unsigned char* data;
   uint32_t limit;    // bytes that may be written: the block is one longer
   uint32_t written;  // never above limit
+  bool fromKept;     // the block is the kept one, which stays kept
 };
+
+// An output block kept between replacements, so that a result is written
+// into warm pages instead of fresh ones: a block from the heap of
+// capacity + 1 bytes, or none (data null). Whoever owns one must make
+// sure that no two replacements use it at the same time.
+struct KeptOutput {
+  unsigned char* data;
+  uint32_t capacity;  // bytes a result may have in it
+};
+
+// The largest block kept: a result of up to this many bytes leaves its
+// block kept; a longer one releases it.
+constexpr uint32_t kKeptOutputMost = uint32_t{64} << 20;
 
 // Longest result the host can hold: its string length is a signed 32-bit
 // value.
 constexpr uint64_t kMaxResultLength = 2147483647u;
 
-// One request of limit + 1 bytes (limit at most kMaxResultLength). False
-// when the heap refuses.
-bool ObtainOutputBuffer(OutputBuffer* out, uint32_t limit);
+// A buffer for `limit` bytes (at most kMaxResultLength): the kept block
+// when there is one of that capacity, and otherwise one request of
+// limit + 1 bytes, the kept block released first. False when the heap
+// refuses. `kept` may be null: nothing is kept then.
+bool ObtainOutputBuffer(OutputBuffer* out, uint32_t limit, KeptOutput* kept);
 
 // Copies `count` bytes. Runs of up to 32 bytes, the common case when hits
 // are dense, are moved by two overlapping loads and stores of a fixed
@@ -67,4 +84,10 @@ inline void AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
   out->written += count;
 }
 
-void ReleaseOutputBuffer(OutputBuffer* out);
+// Gives the block back: the kept one stays kept, a new one no larger than
+// kKeptOutputMost becomes the kept one (`kept` not null), and any other is
+// released.
+void ReleaseOutputBuffer(OutputBuffer* out, KeptOutput* kept);
+
+// Releases the kept block, if there is one.
+void ReleaseKeptOutput(KeptOutput* kept);

@@ -15,14 +15,15 @@ struct Replacement {
   TextSpan old;     // L bytes (L >= 1)
   TextSpan with;
   int16_t checkType;
+  KeptOutput* kept;  // null: nothing is kept
 };
 
 Replaced Nothing(int16_t status) {
-  return Replaced{false, {nullptr, 0}, {nullptr, 0, 0}, status};
+  return Replaced{false, {nullptr, 0}, {nullptr, 0, 0, false}, status};
 }
 
 Replaced Source(TextSpan source, int16_t status) {
-  return Replaced{true, source, {nullptr, 0, 0}, status};
+  return Replaced{true, source, {nullptr, 0, 0, false}, status};
 }
 
 // Appends the source from `copyStart` up to the occurrence at `hit`, then
@@ -93,7 +94,7 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
 
   Replaced result = Nothing(StrNoError);
   OutputBuffer* out = &result.output;
-  if (!ObtainOutputBuffer(out, static_cast<uint32_t>(length))) {
+  if (!ObtainOutputBuffer(out, static_cast<uint32_t>(length), r.kept)) {
     StopSeparatorScan(&scan);
     return Nothing(StrErrNoMemory);
   }
@@ -114,7 +115,7 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     // occurrences again, the first among them, and copies.
     CopyReplacing(r, &scan, 0, made, out);
   } else {
-    ReleaseOutputBuffer(out);
+    ReleaseOutputBuffer(out, r.kept);
     return Nothing(StrErrNoMemory);
   }
   // A longer new string sized the output for exactly this result.
@@ -129,13 +130,14 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
 
 Replaced ReplaceOccurrences(TextSpan source, TextSpan oldString,
                             TextSpan newString, int16_t checkType,
-                            bool firstOnly) {
+                            bool firstOnly, KeptOutput* kept) {
   if (source.length == 0) return Nothing(StrErrNoSource);
   if (oldString.length == 0) return Source(source, StrErrNoOldString);
-  return Replace(Replacement{source, oldString, newString, checkType},
+  return Replace(Replacement{source, oldString, newString, checkType, kept},
                  firstOnly);
 }
 
-void ReleaseReplaced(Replaced* replaced) {
-  if (replaced->output.data != nullptr) ReleaseOutputBuffer(&replaced->output);
+void ReleaseReplaced(Replaced* replaced, KeptOutput* kept) {
+  if (replaced->output.data != nullptr)
+    ReleaseOutputBuffer(&replaced->output, kept);
 }

@@ -9,7 +9,7 @@
 
 // What to build: nothing (the null string, on a failure or an empty
 // source), or `text`, which lies in the source when nothing was replaced
-// and otherwise in `output`, the block the replacement owns until
+// and otherwise in `output`, the block the replacement holds until
 // ReleaseReplaced.
 struct Replaced {
   bool build;
@@ -18,9 +18,12 @@ struct Replaced {
   int16_t status;
 };
 
+// `kept`, when not null, is the output block kept between calls that the
+// result is written into when it is large enough (see ObtainOutputBuffer);
+// ReleaseReplaced must then be given the same.
 Replaced ReplaceOccurrences(TextSpan source, TextSpan oldString,
                             TextSpan newString, int16_t checkType,
-                            bool firstOnly);
+                            bool firstOnly, KeptOutput* kept);
 
-// Releases the output block, if one is held.
-void ReleaseReplaced(Replaced* replaced);
+// Gives the output block back, if one is held: to `kept`, or to the heap.
+void ReleaseReplaced(Replaced* replaced, KeptOutput* kept);

@@ -6,6 +6,7 @@
 #include "ops/nth_field.h"
 #include "ops/replace_occurrences.h"
 #include "plugin/host_services.h"
+#include "plugin/kept_output.h"
 #include "plugin/methods.h"
 #include "plugin/result_string.h"
 
@@ -67,13 +68,16 @@ extern "C" VOK_CDECL HostString vok_ReplaceAll(HostString sourceString,
                                                HostString newString) {
   const HostString strings[] = {sourceString, oldString, newString};
   return TextCall<ReadAfterLock>(strings, [](const TextSpan* t) {
-    Replaced replaced = ReplaceOccurrences(
-        t[0], t[1], t[2], gStrState.checkType, gStrState.firstOnly != 0);
+    // The result is written into the kept output block when it fits; the
+    // host copies it from there before the block is given back.
+    Replaced replaced =
+        ReplaceOccurrences(t[0], t[1], t[2], gStrState.checkType,
+                           gStrState.firstOnly != 0, &gKeptOutput);
     gStrState.status = replaced.status;
     HostString result = nullptr;
     if (replaced.build)
       result = BuildResultString(replaced.text.bytes, replaced.text.length);
-    ReleaseReplaced(&replaced);
+    ReleaseReplaced(&replaced, &gKeptOutput);
     return result;
   });
 }

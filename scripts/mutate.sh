@@ -283,6 +283,14 @@ exit "$status"
 <<< return t == p || (IsAsciiLetter(p) && (t | 0x20) == (p | 0x20));
 >>> return t == p || ((t | 0x20) == (p | 0x20));
 
+# the look-back over a lead run stops one block short of where the parity is known
+<<< for (uint32_t b = base; b != c.at;) {
+>>> for (uint32_t b = base; b - c.at > kBlock;) {
+
+# the look-back takes the byte that ends a block for a lead byte, so a run starting at the next block's first byte is not seen to start there
+<<< Mask lead = LeadBytes<V>(s->text + b, k);
+>>> Mask lead = LeadBytes<V>(s->text + b, k) | Mask{1} << (kBlock - 1);
+
 # backward parity recovery counts the run from the wrong end
 <<< return (kBlock - 1 - TopBit(~lead)) & 1;
 >>> return (kBlock - TopBit(~lead)) & 1;
@@ -365,8 +373,20 @@ exit "$status"
 === the byte stays uncopied only until the next copy, which starts at the first byte not copied: the next block's gap, an occurrence's run or the text's rest
 
 # the replacement's output block is never released
-<<< ReleaseReplaced(&replaced);
+<<< ReleaseReplaced(&replaced, &gKeptOutput);
 >>> (void)replaced;
+
+# a kept block one byte too small taken for the result
+<<< if (kept->capacity >= limit) {
+>>> if (kept->capacity + 1 >= limit) {
+
+# a kept block too small dropped without being released
+<<< ReleaseKeptOutput(kept);
+>>> *kept = KeptOutput{nullptr, 0};
+
+# an output block past the bound kept
+<<< out->limit <= kKeptOutputMost
+>>> out->limit <= kMaxResultLength
 
 # a field past the one after the last occurrence taken as the last field
 <<< if (found + 1 == wanted) {

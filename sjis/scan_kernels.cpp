@@ -97,7 +97,9 @@ constexpr ScanKernel kScanKernels[SearchKernelCount] = {
 namespace {
 
 // Every entry present, at the index of its id: a kernel added to the enum
-// without its entry fails here.
+// without its entry (zeroed, so without a name) fails here. The functions
+// are not compared with null: under the sanitizers the address of a table
+// is no constant expression.
 constexpr bool EveryKernelAtItsId() {
   for (int i = 0; i < SearchKernelCount; ++i)
     if (kScanKernels[i].id != i || kScanKernels[i].name == nullptr)

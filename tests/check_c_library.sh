@@ -3,16 +3,18 @@
 # the library's users against the installed header as C99 with every
 # warning an error, links it through pkg-config, once with libvokstr.so and
 # once with libvokstr.a, and runs both.
-# Usage: tests/check_c_library.sh BUILD_DIR SOURCE_DIR
+# Usage: tests/check_c_library.sh BUILD_DIR SOURCE_DIR [LINK_FLAGS]
+#   LINK_FLAGS: the build's own (a sanitizer's runtime), added to each link
 set -eu
 build=$1
 source=$2
+link=${3:-}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" --component runtime >/dev/null
 libdir=$(dirname "$(find "$prefix" -name vokstr.pc)")/..
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
-flags="-std=c99 -Wall -Wextra -pedantic -Werror"
+flags="-std=c99 -Wall -Wextra -pedantic -Werror $link"
 cc $flags -o "$prefix/shared" "$source/tests/external/c_api_example.c" \
   $(pkg-config --cflags --libs vokstr) -pthread
 LD_LIBRARY_PATH="$libdir" "$prefix/shared"

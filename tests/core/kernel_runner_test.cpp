@@ -2,11 +2,12 @@
 // runner: random texts over trap bytes at every length up to past two
 // blocks and every offset, every short text over the bytes at the edges of
 // the byte classes, lead runs that cross one block or many (also with no
-// candidate until they end), lone hits after blocks without candidates,
-// hits and separators across block edges, self-overlapping separators and
-// those ending in a lone lead byte; every length with each string against
-// a guard page; and the kernel choice itself, for this processor and for
-// processors described by their feature bits.
+// candidate until they end, or none after a lead byte, on either side of
+// block edges), lone hits after blocks
+// without candidates, hits and separators across block edges, self-overlapping
+// separators and those ending in a lone lead byte; every length with each
+// string against a guard page; and the kernel choice itself, for this processor
+// and for processors described by their feature bits.
 #include "tests/support/kernel_runner.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,35 @@ TEST_F(KernelRunnerTest, CandidatesAfterLongQuietLeadRuns) {
                                  c.sep + Repeat("a", at % 7);
         Expect(text, c.sep, c.mode, at % 64);
         if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(KernelRunnerTest, LeadRunsOnEitherSideOfBlockEdges) {
+  // Candidates after lead runs that start and end on either side of block
+  // edges: a run starting in the block where the parity was last known
+  // and crossing whole blocks, one starting exactly at a block's first
+  // byte, and a candidate at a block's first byte after a block that ends
+  // in a lead byte. A candidate after no lead byte comes first, or none
+  // does (the parity is then recovered backwards over the run).
+  const size_t edges[] = {63, 64, 65, 127, 128, 129, 191, 192, 193, 256};
+  for (const char* sep : {"\x5C", "\x5C\x66\x49", "\x5C\x81"}) {
+    for (bool candidateFirst : {true, false}) {
+      for (size_t start : {1u, 62u, 63u, 64u, 65u, 127u, 128u}) {
+        for (size_t end : edges) {
+          if (end <= start) continue;
+          // The run takes bytes [start, end), the separator follows it.
+          const std::string head =
+              (std::string(candidateFirst ? sep : ".") + Repeat(".", start))
+                  .substr(0, start);
+          const std::string text =
+              head + std::string(end - start, '\x81') + sep + "." + sep + "..";
+          for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+            Expect(text, sep, mode, start % 5);
+            if (HasFatalFailure()) return;
+          }
+        }
       }
     }
   }

@@ -47,12 +47,12 @@ class OccurrencePathTest : public LibraryTest {
                    static_cast<uint32_t>(old.size())},
           TextSpan{reinterpret_cast<const unsigned char*>(with.data()),
                    static_cast<uint32_t>(with.size())},
-          mode, false);
+          mode, false, nullptr);
       const std::string got =
           r.build ? std::string(reinterpret_cast<const char*>(r.text.bytes),
                                 r.text.length)
                   : std::string();
-      ReleaseReplaced(&r);
+      ReleaseReplaced(&r, nullptr);
       SelectSearchKernel(SearchKernelAuto);
       ASSERT_EQ(Show(got), Show(source.empty() ? "" : want))
           << kernel.name << ": source " << Show(source) << "\n  old "

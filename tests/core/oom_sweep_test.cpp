@@ -1,7 +1,8 @@
 // The out-of-memory sweep of every text operation: vok_CountFields and
 // vok_NthField over separators of every kind, and all four operations with
 // a separator of the verified kind under every mode, and the replacement's
-// buffer paths in mode 0.
+// buffer paths in mode 0; the replacements with no output block kept, with
+// a kept one too small for the result and with one large enough.
 //
 // For N = 1, 2, 3, ... the Nth heap request is refused, once and from then
 // on. A refused call reports -108 with the failure result (count 0, the
@@ -40,6 +41,27 @@ int16_t Stored(int32_t mode) {
   return static_cast<int16_t>(static_cast<uint16_t>(mode & 0xFFFF));
 }
 
+// The output block kept when each call of a sweep starts: none, one too
+// small for any result, or one larger than every result here.
+enum class Kept { None, TooSmall, Large };
+constexpr uint32_t kLargeKept = uint32_t{1} << 16;
+
+const char* Name(Kept kept) {
+  return kept == Kept::None       ? "nothing kept"
+         : kept == Kept::TooSmall ? "kept too small"
+                                  : "kept large";
+}
+
+// Puts the kept block in place, outside the script and the requests a
+// sweep counts.
+void KeepBlock(Kept kept) {
+  scripted_heap::Reset();
+  if (kept == Kept::None)
+    ReleasePluginOutput();
+  else
+    ASSERT_TRUE(KeepOutputBlock(kept == Kept::Large ? kLargeKept : 0));
+}
+
 // What a sweep saw: the refused calls of each variant, and the requests of
 // the unrestricted call.
 struct SweepResult {
@@ -64,20 +86,23 @@ class OomSweepTest : public LibraryTest {
 
   // Runs the sweep for one call; failures are reported with `where`.
   static SweepResult Sweep(Op op, int32_t mode, const Text& source,
-                           const Text& sep, const Text& with, int32_t field) {
-    const std::string where =
-        std::string(Name(op)) + " mode " + std::to_string(mode) + " source " +
-        Show(source.bytes) + " / " + Show(sep.bytes) + " -> " +
-        Show(with.bytes) + " field " + std::to_string(field);
+                           const Text& sep, const Text& with, int32_t field,
+                           Kept kept = Kept::None) {
+    const std::string where = std::string(Name(op)) + " mode " +
+                              std::to_string(mode) + " source " +
+                              Show(source.bytes) + " / " + Show(sep.bytes) +
+                              " -> " + Show(with.bytes) + " field " +
+                              std::to_string(field) + ", " + Name(kept);
     const int16_t after = Stored(mode) == 1 ? 0 : Stored(mode);
     SweepResult result;
 
+    KeepBlock(kept);
     scripted_heap::Reset();
     vok_StrCheckType(mode);
     const Outcome want = Call(op, source, sep, with, field);
     result.requests = scripted_heap::RequestCount();
     EXPECT_NE(want.status, StrErrNoMemory) << where;
-    EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << where;
+    EXPECT_EQ(LiveBlocksBesideKept(), 0) << where;
     EXPECT_EQ(gStrState.checkType, after) << where;
 
     for (bool fromThenOn : {false, true}) {
@@ -89,6 +114,8 @@ class OomSweepTest : public LibraryTest {
           ADD_FAILURE() << where << ": request " << n << " still reached";
           break;
         }
+        KeepBlock(kept);
+        const unsigned char* const primed = gKeptOutput.data;
         scripted_heap::Reset();
         scripted_heap::RefuseRequest(n, fromThenOn);
         vok_StrCheckType(mode);
@@ -97,7 +124,12 @@ class OomSweepTest : public LibraryTest {
         const std::string at = where +
                                (fromThenOn ? ", from then on" : ", once") +
                                " from request " + std::to_string(n);
-        EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << at;
+        EXPECT_EQ(LiveBlocksBesideKept(), 0) << at;
+        // A kept block large enough stays, whatever was refused.
+        if (kept == Kept::Large) {
+          EXPECT_EQ(gKeptOutput.data, primed) << at;
+          EXPECT_EQ(gKeptOutput.capacity, kLargeKept) << at;
+        }
         EXPECT_TRUE(host::AllLocksMatched()) << at;
         EXPECT_EQ(gStrState.checkType, after) << at;
         EXPECT_EQ(gStrState.firstOnly, 0) << at;
@@ -116,6 +148,7 @@ class OomSweepTest : public LibraryTest {
         }
       }
     }
+    ReleasePluginOutput();
     scripted_heap::Reset();
     return result;
   }
@@ -222,15 +255,20 @@ TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
       const bool occurs = vok_CountFields(S(source), S(sep)) > 1;
       for (const Text& with : withs) {
         for (Op op : {Op::ReplaceAll, Op::Replace}) {
-          const SweepResult r = Sweep(op, mode, source, sep, with, 0);
-          // Refusing every request fails the call whenever it asks at all.
-          // The verified kind's scan always asks for its two buffers; an
-          // output buffer is asked for only when something is replaced.
-          EXPECT_EQ(r.refusedFromThenOn > 0, r.requests > 0) << Name(op);
-          EXPECT_EQ(r.requests > (verified ? 2 : 0), occurs)
-              << Name(op) << " mode " << mode << " " << Show(source.bytes);
-          if (verified) {
-            EXPECT_GE(r.requests, 2) << Name(op) << " " << Show(source.bytes);
+          for (Kept kept : {Kept::None, Kept::TooSmall, Kept::Large}) {
+            const SweepResult r = Sweep(op, mode, source, sep, with, 0, kept);
+            // Refusing every request fails the call whenever it asks at
+            // all. The verified kind's scan always asks for its two
+            // buffers; an output buffer is asked for only when something
+            // is replaced, and not when the kept block holds the result.
+            const bool output = occurs && kept != Kept::Large;
+            EXPECT_EQ(r.refusedFromThenOn > 0, r.requests > 0) << Name(op);
+            EXPECT_EQ(r.requests > (verified ? 2 : 0), output)
+                << Name(op) << " mode " << mode << " " << Show(source.bytes)
+                << ", " << Name(kept);
+            if (verified) {
+              EXPECT_GE(r.requests, 2) << Name(op) << " " << Show(source.bytes);
+            }
           }
         }
       }
@@ -240,7 +278,9 @@ TEST_F(OomSweepTest, VerifiedSeparatorUnderEveryMode) {
 
 // The replacement's buffer paths: a longer new string counted first, one
 // not longer, a folding old string, and the verified kind scanned twice.
-// Each replaces something, so each asks for its output buffer.
+// Each replaces something, so each asks for its output buffer, unless the
+// kept block is large enough; one too small is released and the request
+// made all the same.
 TEST_F(OomSweepTest, ReplacementBufferPaths) {
   const struct {
     Text source, old, with;
@@ -265,6 +305,13 @@ TEST_F(OomSweepTest, ReplacementBufferPaths) {
       const SweepResult r = Sweep(op, 0, c.source, c.old, c.with, 0);
       EXPECT_GE(r.refusedOnce, 1) << Name(op) << " " << Show(c.source.bytes);
       EXPECT_GE(r.refusedFromThenOn, 1) << Name(op);
+      const SweepResult small =
+          Sweep(op, 0, c.source, c.old, c.with, 0, Kept::TooSmall);
+      EXPECT_EQ(small.requests, r.requests) << Name(op);
+      EXPECT_GE(small.refusedFromThenOn, 1) << Name(op);
+      const SweepResult large =
+          Sweep(op, 0, c.source, c.old, c.with, 0, Kept::Large);
+      EXPECT_EQ(large.requests, r.requests - 1) << Name(op);
     }
   }
 }

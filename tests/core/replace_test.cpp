@@ -2,6 +2,7 @@
 // every refusal of the heap, and the relation with counting.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "tests/oracle/naive_model.h"
@@ -114,7 +115,8 @@ TEST_F(ReplaceTest, CaseTable) {
 // first), the source's length plus one when it is not, and no output
 // buffer at all when nothing is accepted, for every kind: the result is
 // then the host's copy of the source's own bytes. The verified kind's scan
-// asks for its two working buffers of L + 1 bytes each time it runs.
+// asks for its two working buffers of L + 1 bytes each time it runs. Each
+// case starts with no output block kept.
 TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
   const std::string commas(3073, ',');
   const std::string verifiedHits = HexBytes("41 82 61 2C 61 82 61");
@@ -165,6 +167,7 @@ TEST_F(ReplaceTest, AsksTheHeapForExactlyWhatTheResultNeeds) {
   for (const auto& c : cases) {
     const std::string where =
         Show(c.source) + " / " + Show(c.old) + " -> " + Show(c.with);
+    ReleasePluginOutput();
     scripted_heap::Reset();
     vok_StrCheckType(c.mode);
     HostString source = S(c.source);
@@ -217,6 +220,54 @@ TEST_F(ReplaceTest, RefusesAResultPastTheLongestHostStringBeforeAskingForIt) {
     host::ResetHost();
   }
   scripted_heap::Reset();
+}
+
+// The output block is kept between calls: a later result that fits is
+// written into it with no request, one that does not releases it and asks
+// for its own exact size, and a block for more than kKeptOutputMost bytes
+// is released when the call ends.
+TEST_F(ReplaceTest, KeepsItsOutputBlockUpToTheBound) {
+  host::KeepBuildBytes(false);  // no copy of the large results in the log
+  const auto replace = [](const std::string& source, const char* with) {
+    std::string want = source;
+    for (size_t at = want.find(','); at != std::string::npos;
+         at = want.find(',', at + std::strlen(with)))
+      want.replace(at, 1, with);
+    const HostString got = vok_ReplaceAll(S(source), S(","), S(with));
+    EXPECT_EQ(vok_StrError(), 0);
+    EXPECT_TRUE(host::StringBytes(got) == want) << source.size() << " bytes";
+    host::ResetHost();
+  };
+  const struct {
+    std::string source;
+    const char* with;
+    std::vector<size_t> sizes;
+    uint32_t kept;  // capacity after the call; 0 for none
+  } cases[] = {
+      {"a,b,c", "=", {6}, 5},
+      {"a,b", "==", {}, 5},     // 4 bytes fit
+      {"a,bc", "===", {7}, 6},  // 6 do not
+      {std::string(kKeptOutputMost - 2, 'x') + ",",
+       "==",
+       {size_t{kKeptOutputMost} + 1},
+       kKeptOutputMost},
+      {std::string(kKeptOutputMost - 1, 'y') + ",",
+       "==",
+       {size_t{kKeptOutputMost} + 2},
+       0},
+      {"a,b,c", ";", {6}, 5},
+  };
+  for (const auto& c : cases) {
+    const std::string where =
+        std::to_string(c.source.size()) + " bytes -> " + c.with;
+    scripted_heap::Reset();
+    replace(c.source, c.with);
+    EXPECT_EQ(scripted_heap::RequestedSizes(), c.sizes) << where;
+    EXPECT_EQ(gKeptOutput.capacity, c.kept) << where;
+    EXPECT_EQ(gKeptOutput.data != nullptr, c.kept != 0) << where;
+    EXPECT_EQ(scripted_heap::LiveBlocks(), c.kept != 0 ? 1 : 0) << where;
+  }
+  host::KeepBuildBytes(true);
 }
 
 // The result is built while all three strings are held.

@@ -3,7 +3,8 @@
 // reported as -108 on every path of vok_NthField, vok_ReplaceAll and
 // vok_Replace, the copy paths and the argument failures included, and the
 // handle comes back as the host gave it. A null string for an empty result
-// is the empty string.
+// is the empty string. The same with no output block kept, with one too
+// small for the result and with one large enough.
 #include <gtest/gtest.h>
 
 #include "tests/support/fixture.h"
@@ -46,46 +47,57 @@ TEST_F(ResultBuildTest, AFailedBuildIsReportedOnEveryPath) {
   for (host::BuildMode mode :
        {host::BuildMode::Normal, host::BuildMode::ReturnNull,
         host::BuildMode::WrongLength}) {
-    for (const auto& c : cases) {
-      host::SetBuildMode(mode);
-      host::ClearHostCalls();
-      const HostString result = [&] {
-        HostString s = S(c.source), p = S(c.sep), w = S(c.with);
-        switch (c.op) {
-          case Op::Nth:
-            return vok_NthField(s, p, c.field);
-          case Op::ReplaceAll:
-            return vok_ReplaceAll(s, p, w);
-          default:
-            return vok_Replace(s, p, w);
+    for (const auto& c : cases)
+      for (const uint32_t kept : {0u, 1u, 64u}) {
+        if (kept == 0)
+          ReleasePluginOutput();
+        else
+          ASSERT_TRUE(KeepOutputBlock(kept));
+        const unsigned char* const keptBlock = gKeptOutput.data;
+        host::SetBuildMode(mode);
+        host::ClearHostCalls();
+        const HostString result = [&] {
+          HostString s = S(c.source), p = S(c.sep), w = S(c.with);
+          switch (c.op) {
+            case Op::Nth:
+              return vok_NthField(s, p, c.field);
+            case Op::ReplaceAll:
+              return vok_ReplaceAll(s, p, w);
+            default:
+              return vok_Replace(s, p, w);
+          }
+        }();
+        const std::string where = std::string(text_ops::OpName(c.op)) + " " +
+                                  Show(c.source.bytes) + " / " +
+                                  Show(c.sep.bytes) + " build mode " +
+                                  std::to_string(static_cast<int>(mode)) +
+                                  " kept " + std::to_string(kept);
+        // One build, of the length asked for, and its handle returned.
+        int builds = 0;
+        for (const host::HostCall& call : host::HostCalls()) {
+          if (call.kind != host::CallKind::Build) continue;
+          ++builds;
+          EXPECT_EQ(call.count, c.length) << where;
+          EXPECT_EQ(call.string, result) << where;
         }
-      }();
-      const std::string where = std::string(text_ops::OpName(c.op)) + " " +
-                                Show(c.source.bytes) + " / " +
-                                Show(c.sep.bytes) + " build mode " +
-                                std::to_string(static_cast<int>(mode));
-      // One build, of the length asked for, and its handle returned.
-      int builds = 0;
-      for (const host::HostCall& call : host::HostCalls()) {
-        if (call.kind != host::CallKind::Build) continue;
-        ++builds;
-        EXPECT_EQ(call.count, c.length) << where;
-        EXPECT_EQ(call.string, result) << where;
+        EXPECT_EQ(builds, 1) << where;
+        const bool sameLength =
+            mode == host::BuildMode::Normal ||
+            (mode == host::BuildMode::ReturnNull && c.length == 0);
+        EXPECT_EQ(vok_StrError(), sameLength ? c.status : StrErrNoMemory)
+            << where;
+        if (mode == host::BuildMode::ReturnNull) {
+          EXPECT_EQ(result, nullptr) << where;
+        } else if (mode == host::BuildMode::WrongLength) {
+          ASSERT_NE(result, nullptr) << where;
+          EXPECT_EQ(result->length, c.length + 1) << where;
+        }
+        EXPECT_EQ(LiveBlocksBesideKept(), 0) << where;
+        // Every result here fits in 64 bytes: that block stays kept.
+        if (kept == 64) {
+          EXPECT_EQ(gKeptOutput.data, keptBlock) << where;
+        }
       }
-      EXPECT_EQ(builds, 1) << where;
-      const bool sameLength =
-          mode == host::BuildMode::Normal ||
-          (mode == host::BuildMode::ReturnNull && c.length == 0);
-      EXPECT_EQ(vok_StrError(), sameLength ? c.status : StrErrNoMemory)
-          << where;
-      if (mode == host::BuildMode::ReturnNull) {
-        EXPECT_EQ(result, nullptr) << where;
-      } else if (mode == host::BuildMode::WrongLength) {
-        ASSERT_NE(result, nullptr) << where;
-        EXPECT_EQ(result->length, c.length + 1) << where;
-      }
-      EXPECT_EQ(scripted_heap::LiveBlocks(), 0) << where;
-    }
     host::ResetHost();
   }
 }

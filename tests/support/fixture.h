@@ -1,6 +1,7 @@
 // Shared test fixture: a fresh stand-in host with the library's methods
-// registered, the scripted heap reset, mode 0; after each test every lock
-// must be matched and no block left live.
+// registered, the scripted heap reset, no output block kept, mode 0; after
+// each test every lock must be matched and, the kept block released, no
+// block left live.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "plugin/methods.h"
 #include "plugin/str_state.h"
+#include "tests/support/kept_block.h"
 #include "tests/support/scripted_heap.h"
 #include "host/stand_in_host.h"
 #include "tests/support/show_bytes.h"
