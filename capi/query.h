@@ -23,11 +23,12 @@ constexpr size_t kPieceBytes = size_t{1} << 30;
 // A piece holds at least two occurrences' worth of bytes, so longer
 // patterns cannot be searched for in a text longer than a piece.
 constexpr size_t kLongestPattern = kLongestPiece / 2;
+static_assert(kPieceBytes <= kLongestPiece);
 
 // The piece limit for a pattern of L bytes, from a wished one.
+// Both are at most kLongestPiece: wished is kPieceBytes or, in tests, less,
+// and L at most kLongestPattern.
 constexpr size_t PieceLimitFor(size_t wished, uint32_t L) {
   const size_t least = size_t{2} * L;
-  return wished < least           ? least
-         : wished > kLongestPiece ? kLongestPiece
-                                  : wished;
+  return wished < least ? least : wished;
 }

@@ -1,5 +1,6 @@
 #include "capi/replacement.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,7 +56,7 @@ void EngineCopy(const Query& q, const Replacement& r, SeparatorScan* scan,
   ReplaceTarget target{
       c->out + c->written,
       0,
-      room > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(room),
+      static_cast<uint32_t>(std::min<size_t>(room, UINT32_MAX)),
       r.with,
       static_cast<uint32_t>(r.withLength),
       0,
@@ -121,7 +122,8 @@ int ReplaceIn(const Query& q, const Replacement& r, void** result,
   Copy c{out, 0, 0, count};
   PieceWalk walk = WalkFrom(&q, 0);
   Piece piece;
-  while (c.left > 0 && NextPiece(&walk, &piece)) {
+  while (NextPiece(&walk, &piece)) {
+    if (c.left == 0) break;  // the rest is copied whole below
     ScanPiece(q, &scan, piece);
     if (EngineCopies(q, r, piece, c.left))
       EngineCopy(q, r, &scan, piece, length, &c);

@@ -85,6 +85,7 @@ TEST_P(CapiPiecesTest, PiecesWithoutACleanCutMatchTheModel) {
       {"x" + std::string(333, '\x95') + "\\,", "\x95\x95"},
       {std::string(400, 'a'), "aa"},
       {std::string(401, 'a') + "b", "aAa"},
+      {std::string(300, '\x81') + "\\,\\", "\\"},
       {std::string(300, '\x81') + std::string(300, 'a'),
        "\x81"
        "a"},

@@ -70,6 +70,18 @@ TEST(CApi, RefusesBadArgumentsWithTheirStatus) {
   EXPECT_EQ(vok_replace(t, 3, ",", 1, "x", 1, 0, UINT64_MAX, nullptr, nullptr,
                         nullptr, &at, &replaced),
             VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_replace(t, 3, ",", 1, "x", 1, 0, UINT64_MAX, nullptr, nullptr,
+                        &result, nullptr, &replaced),
+            VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_replace(t, 3, ",", 1, "x", 1, 0, UINT64_MAX, nullptr, nullptr,
+                        &result, &at, nullptr),
+            VOK_ERR_ARGUMENT);
+  uint64_t offsets[1];
+  EXPECT_EQ(vok_find_all(t, 3, ",", 1, 0, 0, offsets, 1, nullptr),
+            VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_find_all(t, 3, ",", 1, 0, 4, offsets, 1, &at), VOK_OK);
+  EXPECT_EQ(at, 0u) << "from past the end";
+  EXPECT_EQ(vok_validate(t, 3, nullptr), VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_count(t, 3, ",", 1, 0, nullptr), VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_find(t, 3, ",", 1, 0, 0, nullptr), VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_find_all(t, 3, ",", 1, 0, 0, nullptr, 1, &at),
@@ -197,6 +209,20 @@ TEST(CApi, RefusalsAreStatusesWithNothingLeakedOrTouched) {
                           &length, &replaced),
               VOK_ERR_NO_MEMORY);
     EXPECT_EQ(asked.calls, 0);
+    size_t at = 5;
+    uint64_t offsets[1];
+    scripted_heap::Reset();
+    scripted_heap::RefuseRequest(refused, false);
+    EXPECT_EQ(vok_find(kanji.data(), kanji.size(), "x\x83\x41", 3,
+                       VOK_FOLD_ASCII, 0, &at),
+              VOK_ERR_NO_MEMORY);
+    EXPECT_EQ(at, 5u);
+    scripted_heap::Reset();
+    scripted_heap::RefuseRequest(refused, false);
+    EXPECT_EQ(vok_find_all(kanji.data(), kanji.size(), "x\x83\x41", 3,
+                           VOK_FOLD_ASCII, 0, offsets, 1, &at),
+              VOK_ERR_NO_MEMORY);
+    EXPECT_EQ(at, 5u);
     EXPECT_EQ(scripted_heap::LiveBlocks(), live);
   }
   scripted_heap::Reset();
