@@ -140,6 +140,8 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
     if (cutter.runHits == 0) cutter.runHits = 1;  // -f 1-: has it one?
   }
 
+  const char lineEnd =
+      options.zeroTerminated || cut.zeroTerminated ? '\0' : '\n';
   std::vector<std::string> files = cut.files;
   if (files.empty()) files.push_back("-");
   LineTally tally;
@@ -151,20 +153,20 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
       std::string error;
       if (!OpenInputFile(file, &fd, &error)) {
         WriteMessage("vokhost: " + error + "\n");
-        unreadable = kExitInputOutput;
+        unreadable = kExitUsage;  // as every command treats such a file
         continue;
       }
       name = "file '" + file + "'";
     } else {
       fd = OpenStandardInput();
     }
-    StartHits(&cutter.hits, cut.separator, LibraryFlags(options.mode));
+    StartHits(&cutter.hits, cut.separator, LibraryFlags(options.mode), lineEnd);
     const int ended = ForEachLine(
         fd, name, &tally,
         [&](const TextLine& line, const LinePlace& place) {
           CutLine(cutter, line, place, &tally);
         },
-        files.size() > 1 ? name + ", " : std::string());
+        files.size() > 1 ? name + ", " : std::string(), lineEnd);
     CloseInput(fd);
     if (OutputFailed()) return ended;  // its message is out
     if (ended != kExitOk) unreadable = ended;

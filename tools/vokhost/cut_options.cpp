@@ -77,6 +77,11 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
       cut->hasOutputDelimiter = true;
     } else if (arg == "-s" || arg == "--only-delimited") {
       cut->onlyDelimited = true;
+    } else if (arg == "-z" || arg == "--zero-terminated") {
+      cut->zeroTerminated = true;
+    } else if (arg == "-h" || arg == "--help") {
+      cut->help = true;
+      return true;
     } else if (arg == "--complement") {
       cut->fields.complement = true;
     } else if (arg.compare(0, 2, "-b") == 0 || arg.compare(0, 2, "-c") == 0) {

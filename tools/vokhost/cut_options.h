@@ -1,6 +1,6 @@
 // The command line of vokhost cut, with the options cut has for fields:
 //   cut [-d SEP] -f LIST [--output-delimiter TEXT] [-s] [--complement]
-//       [FILE...]
+//       [-z] [FILE...]
 // SEP and TEXT take vokhost's String forms (text, t:TEXT, x:HEX, @FILE);
 // a lone - there is a hyphen, and among the files standard input.
 #pragma once
@@ -18,6 +18,8 @@ struct CutOptions {
   bool hasOutputDelimiter = false;
   std::string outputDelimiter;     // with hasOutputDelimiter
   bool onlyDelimited = false;      // -s: leave out lines without a separator
+  bool zeroTerminated = false;     // -z: lines end at NUL
+  bool help = false;               // -h, --help: print the cut's help
   std::vector<std::string> files;  // empty: standard input; "-" is it too
 };
 

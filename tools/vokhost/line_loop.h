@@ -48,14 +48,16 @@ int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
                   LineTally* tally, LinePlace* place);
 
 // Runs `onLine(line, place)` on every line of `fd`, which messages name
-// `name`, and the place of each line after `prefix`. Returns kExitOk, or
+// `name`, and the place of each line after `prefix`; lines end at `lineEnd`
+// (LF, which takes a CR before it too, or NUL). Returns kExitOk, or
 // the exit status when reading or writing failed. A template, so that the
 // work on each line is compiled into the loop.
 template <typename OnLine>
 int ForEachLine(int fd, const std::string& name, LineTally* tally,
-                OnLine&& onLine, const std::string& prefix = {}) {
+                OnLine&& onLine, const std::string& prefix = {},
+                char lineEnd = '\n') {
   LineReader reader;
-  StartLineReader(&reader, fd, kLongestHostString);
+  StartLineReader(&reader, fd, kLongestHostString, lineEnd);
   LinePlace place;
   place.prefix = &prefix;
   for (;;) {
