@@ -145,6 +145,7 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
   std::vector<std::string> files = cut.files;
   if (files.empty()) files.push_back("-");
   LineTally tally;
+  tally.quiet = options.quiet;
   int unreadable = kExitOk;
   for (const std::string& file : files) {
     int fd = 0;

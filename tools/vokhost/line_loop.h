@@ -22,6 +22,10 @@ struct LineTally {
   uint64_t noMemory = 0;  // and lines without memory to hold them
   std::map<int32_t, uint64_t> failures;  // status -> lines
   uint64_t escaped = 0;                  // lines shown with \xHH escapes
+  // An input was taken for UTF-8 (LooksLikeUtf8), and said so unless
+  // `quiet`; the later inputs are not checked.
+  bool looksUtf8 = false;
+  bool quiet = false;
 };
 
 // Where a line is, for its messages: "line 3: ", after `prefix` (which
@@ -41,7 +45,8 @@ std::string Where(const LinePlace& place);
 void NoteFailure(LineTally* tally, const LinePlace& place, int32_t status);
 
 // What ForEachLine does with the reader's other events: reads more input
-// (flushing the output first), reports a line it skips, or ends the run.
+// (flushing the output first; until a line is handed out, each read looks
+// whether the input is UTF-8), reports a line it skips, or ends the run.
 // kGoOnReading, or the exit status that ends it (kExitOk at the end).
 inline constexpr int kGoOnReading = -1;
 int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,

@@ -110,6 +110,7 @@ template <typename CallOnLine>
 int RunLines(const CallArguments& arguments, const VokhostOptions& options,
              bool statusKnown, CallOnLine&& callOnLine) {
   LineTally tally;
+  tally.quiet = options.quiet;
   const int ended = ForEachLine(
       arguments.linesFd, arguments.linesName, &tally,
       [&](const TextLine& line, const LinePlace& place) {

@@ -241,6 +241,10 @@ and a summary. cut says nothing when all went well. A blank line is an
 ordinary line: its result is printed, and its status 1 (no source) is no
 failure.
 
+An input of cut or --lines whose first block reads as UTF-8 and not as
+plausible Shift_JIS gets one warning on standard error (-q leaves it out)
+that names the conversion to run, iconv -f UTF-8 -t CP932; the run goes on.
+
 Exit status, the same for every command: 0 when every status was 0, 1 when a method reported a failure
 status, a line was too long, or a result was shown with \xHH escapes, 2 for
 a usage error (unknown method, wrong number of arguments, bad integer or
