@@ -94,6 +94,7 @@ std::string LineSummary(const LineTally& tally) {
     add(count, "with " + StatusText(status));
   add(tally.tooLong, "too long");
   add(tally.noMemory, "without memory to hold them");
+  add(tally.unclosed, "in a record whose quotes are not closed");
   if (tally.escaped > 0)
     summary +=
         "; " + std::to_string(tally.escaped) +

@@ -20,6 +20,7 @@ struct LineTally {
   uint64_t failed = 0;    // lines with a failure status, or not called
   uint64_t tooLong = 0;   // of those, lines longer than a host string
   uint64_t noMemory = 0;  // and lines without memory to hold them
+  uint64_t unclosed = 0;  // CSV records whose quotes the input left open
   std::map<int32_t, uint64_t> failures;  // status -> lines
   uint64_t escaped = 0;                  // lines shown with \xHH escapes
   // An input was taken for UTF-8 (LooksLikeUtf8), and said so unless

@@ -141,11 +141,21 @@ std::string CutOptionsText() {
   -s, --only-delimited        leave out lines without the separator (else
                               they are written whole)
   --complement                write the fields LIST does not name
+  --csv                       fields as CSV quoting reads them: a field
+                              that starts with a double quote runs to its
+                              closing quote and may hold SEP, doubled
+                              quotes and line ends (its record then takes
+                              the next lines); such fields are written as
+                              they are, quotes kept
+  --unquote                   with --csv: write each field's content, its
+                              quotes taken off and doubled quotes single
   -z, --zero-terminated       lines end at NUL, not LF, as vokhost -z
   -h, --help                  show the cut's help
   Fields come out in the order of the line. Neighbouring fields are written
   with the separators between them as the line has them; others are joined
-  by SEP as given. Quotes are not honoured: every separator cuts.
+  by SEP as given. Without --csv quotes are not honoured: every separator
+  cuts. With --csv a record whose quotes the input leaves open is written
+  as read, and reported with the line of its opening quote (exit status 1).
 )";
 }
 
