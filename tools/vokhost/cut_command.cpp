@@ -104,8 +104,12 @@ bool WriteJoined(Cutter& cutter, size_t at, const TextLine& line,
   return true;
 }
 
-void CutLine(Cutter& cutter, const TextLine& line, const LinePlace& place,
-             LineTally* tally) {
+// Inlined into the line loop, as it was with one caller: --csv calls it
+// too, which would make it a call per line.
+inline __attribute__((always_inline)) void CutLine(Cutter& cutter,
+                                                   const TextLine& line,
+                                                   const LinePlace& place,
+                                                   LineTally* tally) {
   BeginLine(&cutter.hits, line, place);
   if (cutter.runHits > 0) {
     if (const uint64_t* hit = TakeHits(&cutter.hits, cutter.runHits)) {
