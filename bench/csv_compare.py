@@ -12,12 +12,12 @@ plain fields. Then:
      must give these bytes exactly. (The file is made by encoding text, so
      decoding and encoding it round-trips; on a file with bytes that cp932
      decodes to a character it encodes otherwise, such as the
-     NEC-selected IBM extensions, vokhost keeps the bytes as written and
-     the two agree as text only.)
+     second code of an extension character that has two, vokhost keeps the
+     bytes as written and the two agree as text only.)
   2. The route a user has without vokhost, iconv -f CP932 -t UTF-8 | a
      Python csv script | iconv -f UTF-8 -t CP932, must give them too, as
-     text: the file holds ⅰ as Python's cp932 encodes it, EE EF (an
-     NEC-selected IBM extension), which iconv writes back as FA 40.
+     text: the file holds ⅰ as Python's cp932 encodes it, EE EF (one of
+     its two codes), which iconv writes back as FA 40.
   3. Both are timed, interleaved, best of --runs; the ratio is the figure.
 
 When either differs, it says which, reports no time and exits 1.
