@@ -22,4 +22,5 @@ expect "--lines" --l
 expect "vok_NthField" --mode 1 call vok_N
 expect "--complement" -q cut --com
 expect "--output-delimiter=" cut -d , --ou
+expect "--zero-terminated" cut --ze
 exit $failed

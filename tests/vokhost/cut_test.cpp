@@ -364,7 +364,46 @@ TEST(VokhostCut, ReadsFilesInTurnAndStandardInputAsDash) {
       "c,d\r\n");
   EXPECT_EQ(run.out, "b\nd\r\nb\n");
   EXPECT_TRUE(Contains(run.err, "cannot read file 'no-such.csv'")) << run.err;
-  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.exitCode, 2);
+}
+
+// -z: lines end at NUL alone, a CR or LF is text, and each output line
+// ends as its input line did.
+TEST(VokhostZeroTerminated, CutsAndCallsNulEndedLines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {{"--raw", "cut", "-z", "-d", ",", "-f", "1"},
+       "a,b\0c,d\r\0e"s,
+       "a\0c\0e"s},
+      {{"-z", "--raw", "cut", "-d", "x:0A", "-f", "2"}, "a\nb,c\0"s, "b,c\0"s},
+      {{"-z", "--lines", "--hex", "call", "vok_NthField", "-", ",", "2"},
+       "a,b\0c,d\0"s,
+       "62\0"
+       "64\0"s},
+      {{"-z", "--lines", "call", "vok_CountFields", "-", ","},
+       "a,b\nc\0x"s,
+       "2\0"
+       "1\n"s},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunVokhost(c.args, c.input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[c.args.size() - 2];
+  }
+}
+
+TEST(VokhostCut, HelpIsTheCutsPartOfTheUsage) {
+  const Outcome help = RunVokhost({"cut", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: vokhost [OPTIONS] cut", 0), 0u) << help.out;
+  EXPECT_TRUE(Contains(help.out, "-z, --zero-terminated")) << help.out;
+  EXPECT_EQ(RunVokhost({"cut", "-d", ",", "-h"}).out, help.out);
+  EXPECT_TRUE(Contains(RunVokhost({"--help"}).out, "-s, --only-delimited"));
 }
 
 TEST(VokhostCut, RefusesWhatItCannotDo) {

@@ -1,10 +1,13 @@
 #include "tools/vokhost/cut_command.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ops/status.h"
+#include "tools/vokhost/csv_records.h"
 #include "tools/vokhost/exit_status.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/library_mode.h"
@@ -25,6 +28,13 @@ struct Cutter {
   uint32_t runHits = 0;
   SeparatorHits hits;
   std::string out;  // the joined fields of one line
+  // --csv: the record that the lines read so far leave open, as read (its
+  // lines and the line ends after them), from line `recordLine` on.
+  CsvRecord record;
+  bool inRecord = false;
+  std::string pending;
+  uint64_t recordLine = 0;
+  size_t lastEnding = 0;  // the length of pending's last line end
 };
 
 void Write(Cutter& cutter, std::string_view bytes, const TextLine& line,
@@ -94,8 +104,12 @@ bool WriteJoined(Cutter& cutter, size_t at, const TextLine& line,
   return true;
 }
 
-void CutLine(Cutter& cutter, const TextLine& line, const LinePlace& place,
-             LineTally* tally) {
+// Inlined into the line loop, as it was with one caller: --csv calls it
+// too, which would make it a call per line.
+inline __attribute__((always_inline)) void CutLine(Cutter& cutter,
+                                                   const TextLine& line,
+                                                   const LinePlace& place,
+                                                   LineTally* tally) {
   BeginLine(&cutter.hits, line, place);
   if (cutter.runHits > 0) {
     if (const uint64_t* hit = TakeHits(&cutter.hits, cutter.runHits)) {
@@ -127,6 +141,105 @@ void CutLine(Cutter& cutter, const TextLine& line, const LinePlace& place,
   if (!done) NoteFailure(tally, place, StrErrNoMemory);
 }
 
+// A CSV record's fields, chosen as the cut chooses them: neighbours with
+// the bytes between them as written (unless the fields are unquoted or an
+// output delimiter is given), others joined by the output delimiter.
+void WriteCsvRecord(Cutter& cutter, std::string_view bytes,
+                    std::string_view ending, LineTally* tally) {
+  const CutOptions& cut = *cutter.cut;
+  const std::vector<CsvField>& fields = cutter.record.fields;
+  const TextLine line{bytes, ending};
+  const auto field = [&](size_t i) {
+    return bytes.substr(fields[i].start, fields[i].end - fields[i].start);
+  };
+  cutter.out.clear();
+  if (fields.size() == 1) {  // no separator: the record whole
+    if (cut.onlyDelimited) return;
+    if (!cut.unquote) return Write(cutter, bytes, line, tally);
+    AppendUnquoted(bytes, &cutter.out);
+    return Write(cutter, cutter.out, line, tally);
+  }
+  const std::string& delimiter =
+      cut.hasOutputDelimiter ? cut.outputDelimiter : cut.separator;
+  const bool asWritten = !cut.unquote && !cut.hasOutputDelimiter;
+  size_t previous = SIZE_MAX;  // the field written last
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i >= kLastFieldNumber ||
+        SelectsField(cut.fields, static_cast<uint32_t>(i + 1))) {
+      if (previous != SIZE_MAX)
+        cutter.out += asWritten && previous + 1 == i
+                          ? bytes.substr(fields[previous].end,
+                                         fields[i].start - fields[previous].end)
+                          : std::string_view(delimiter);
+      if (cut.unquote) {
+        AppendUnquoted(field(i), &cutter.out);
+      } else {
+        cutter.out += field(i);
+      }
+      previous = i;
+    }
+  }
+  Write(cutter, cutter.out, line, tally);
+}
+
+// --csv: a line without quotes outside a record is cut as any line; the
+// others are read as a record, which may take the next lines too.
+void CutCsvLine(Cutter& cutter, const TextLine& line, const LinePlace& place,
+                LineTally* tally) {
+  std::string_view bytes = line.text;
+  if (!cutter.inRecord) {
+    if (std::memchr(line.text.data(), '"', line.text.size()) == nullptr)
+      return CutLine(cutter, line, place, tally);
+    StartCsvRecord(&cutter.record, cutter.cut->separator,
+                   LibraryFlags(cutter.options->mode));
+  } else {
+    cutter.pending += line.text;
+    bytes = cutter.pending;
+  }
+  const int read = ReadCsvRecord(&cutter.record, bytes);
+  if (read == 0) {  // the record goes on after the line end
+    if (!cutter.inRecord) {
+      cutter.pending.assign(line.text);
+      cutter.recordLine = place.number;
+      cutter.inRecord = true;
+    }
+    cutter.pending += line.ending;
+    cutter.lastEnding = line.ending.size();
+    return;
+  }
+  cutter.inRecord = false;
+  if (read == 1) {
+    WriteCsvRecord(cutter, bytes, line.ending, tally);
+  } else {
+    NoteFailure(tally, place, StrErrNoMemory);
+  }
+}
+
+// --csv at the end of an input: a record still open is written as read,
+// its open field running to the end, and reported at the line of its
+// opening quote.
+void EndCsvInput(Cutter& cutter, const std::string& prefix, LineTally* tally) {
+  if (!cutter.inRecord) return;
+  cutter.inRecord = false;
+  CsvRecord& record = cutter.record;
+  const std::string_view all = cutter.pending;
+  const std::string_view bytes = all.substr(0, all.size() - cutter.lastEnding);
+  const uint64_t quoteLine =
+      cutter.recordLine +
+      static_cast<uint64_t>(std::count(
+          all.begin(),
+          all.begin() + static_cast<std::ptrdiff_t>(record.fieldStart),
+          cutter.options->zeroTerminated || cutter.cut->zeroTerminated ? '\0'
+                                                                       : '\n'));
+  ++tally->failed;
+  ++tally->unclosed;
+  WriteMessage(prefix + "line " + std::to_string(quoteLine) +
+               ": a quoted field starts here and the input ends before its "
+               "closing quote; its record is written as read\n");
+  record.fields.push_back({record.fieldStart, bytes.size()});
+  WriteCsvRecord(cutter, bytes, all.substr(bytes.size()), tally);
+}
+
 }  // namespace
 
 int RunCut(const VokhostOptions& options, const CutOptions& cut) {
@@ -140,9 +253,12 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
     if (cutter.runHits == 0) cutter.runHits = 1;  // -f 1-: has it one?
   }
 
+  const char lineEnd =
+      options.zeroTerminated || cut.zeroTerminated ? '\0' : '\n';
   std::vector<std::string> files = cut.files;
   if (files.empty()) files.push_back("-");
   LineTally tally;
+  tally.quiet = options.quiet;
   int unreadable = kExitOk;
   for (const std::string& file : files) {
     int fd = 0;
@@ -151,20 +267,29 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
       std::string error;
       if (!OpenInputFile(file, &fd, &error)) {
         WriteMessage("vokhost: " + error + "\n");
-        unreadable = kExitInputOutput;
+        unreadable = kExitUsage;  // as every command treats such a file
         continue;
       }
       name = "file '" + file + "'";
     } else {
       fd = OpenStandardInput();
     }
-    StartHits(&cutter.hits, cut.separator, LibraryFlags(options.mode));
-    const int ended = ForEachLine(
-        fd, name, &tally,
-        [&](const TextLine& line, const LinePlace& place) {
-          CutLine(cutter, line, place, &tally);
-        },
-        files.size() > 1 ? name + ", " : std::string());
+    StartHits(&cutter.hits, cut.separator, LibraryFlags(options.mode), lineEnd);
+    const std::string prefix = files.size() > 1 ? name + ", " : std::string();
+    const int ended =
+        cut.csv ? ForEachLine(
+                      fd, name, &tally,
+                      [&](const TextLine& line, const LinePlace& place) {
+                        CutCsvLine(cutter, line, place, &tally);
+                      },
+                      prefix, lineEnd)
+                : ForEachLine(
+                      fd, name, &tally,
+                      [&](const TextLine& line, const LinePlace& place) {
+                        CutLine(cutter, line, place, &tally);
+                      },
+                      prefix, lineEnd);
+    if (ended == kExitOk) EndCsvInput(cutter, prefix, &tally);
     CloseInput(fd);
     if (OutputFailed()) return ended;  // its message is out
     if (ended != kExitOk) unreadable = ended;

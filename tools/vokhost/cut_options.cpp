@@ -77,6 +77,15 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
       cut->hasOutputDelimiter = true;
     } else if (arg == "-s" || arg == "--only-delimited") {
       cut->onlyDelimited = true;
+    } else if (arg == "--csv") {
+      cut->csv = true;
+    } else if (arg == "--unquote") {
+      cut->unquote = true;
+    } else if (arg == "-z" || arg == "--zero-terminated") {
+      cut->zeroTerminated = true;
+    } else if (arg == "-h" || arg == "--help") {
+      cut->help = true;
+      return true;
     } else if (arg == "--complement") {
       cut->fields.complement = true;
     } else if (arg.compare(0, 2, "-b") == 0 || arg.compare(0, 2, "-c") == 0) {
@@ -94,6 +103,14 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
       *error = "unknown option '" + Shown(arg) + "'";
       return false;
     }
+  }
+  if (cut->unquote && !cut->csv) {
+    *error = "--unquote goes with --csv";
+    return false;
+  }
+  if (cut->csv && cut->separator.find_first_of("\"\r\n") != std::string::npos) {
+    *error = "--csv needs a separator without a double quote, CR or LF";
+    return false;
   }
   if (!haveFields) {
     *error = "-f LIST is needed: the fields to keep, such as 2, 1,3, 2-4 or 3-";

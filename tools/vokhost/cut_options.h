@@ -1,6 +1,6 @@
 // The command line of vokhost cut, with the options cut has for fields:
 //   cut [-d SEP] -f LIST [--output-delimiter TEXT] [-s] [--complement]
-//       [FILE...]
+//       [-z] [--csv [--unquote]] [FILE...]
 // SEP and TEXT take vokhost's String forms (text, t:TEXT, x:HEX, @FILE);
 // a lone - there is a hyphen, and among the files standard input.
 #pragma once
@@ -16,8 +16,12 @@ struct CutOptions {
   std::string separator = "\t";  // Shift_JIS bytes, never empty
   FieldList fields;
   bool hasOutputDelimiter = false;
-  std::string outputDelimiter;     // with hasOutputDelimiter
-  bool onlyDelimited = false;      // -s: leave out lines without a separator
+  std::string outputDelimiter;  // with hasOutputDelimiter
+  bool onlyDelimited = false;   // -s: leave out lines without a separator
+  bool zeroTerminated = false;  // -z: lines end at NUL
+  bool csv = false;             // --csv: separators in double quotes do not cut
+  bool unquote = false;         // --unquote: write the fields' content
+  bool help = false;            // -h, --help: print the cut's help
   std::vector<std::string> files;  // empty: standard input; "-" is it too
 };
 

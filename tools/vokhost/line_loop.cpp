@@ -5,11 +5,33 @@
 
 #include "sjis/debug_check.h"
 #include "tools/vokhost/exit_status.h"
+#include "tools/vokhost/input_encoding.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/output_stream.h"
 #include "tools/vokhost/status_names.h"
 
 namespace vokhost {
+
+namespace {
+
+// The bytes of an input's first block that tell its encoding.
+constexpr size_t kEncodingBlock = size_t{64} << 10;
+
+// Warns once when the input, as far as the reader holds it before its
+// first line, is UTF-8.
+void CheckEncoding(const LineReader& reader, const std::string& name,
+                   LineTally* tally) {
+  const std::string_view held(reader.data, reader.end);
+  const bool whole = reader.atEnd && held.size() <= kEncodingBlock;
+  if (!LooksLikeUtf8(held.substr(0, kEncodingBlock), whole)) return;
+  tally->looksUtf8 = true;
+  if (!tally->quiet)
+    WriteMessage("vokhost: " + name +
+                 " looks like UTF-8, not Shift_JIS: convert it with " +
+                 std::string(kUtf8Conversion) + "\n");
+}
+
+}  // namespace
 
 std::string Where(const LinePlace& place) {
   return *place.prefix + "line " + std::to_string(place.number) + ": ";
@@ -36,6 +58,8 @@ int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
       return kExitInputOutput;
     }
     ++place->block;
+    if (place->number == 0 && !tally->looksUtf8)
+      CheckEncoding(*reader, name, tally);
     return kGoOnReading;
   }
   VOK_DCHECK(event == LineEvent::TooLong || event == LineEvent::NoMemory);
@@ -70,11 +94,15 @@ std::string LineSummary(const LineTally& tally) {
     add(count, "with " + StatusText(status));
   add(tally.tooLong, "too long");
   add(tally.noMemory, "without memory to hold them");
+  add(tally.unclosed, "in a record whose quotes are not closed");
   if (tally.escaped > 0)
-    summary += "; " + std::to_string(tally.escaped) +
-               (tally.escaped == 1 ? " line was" : " lines were") +
-               " shown with \\xHH for bytes the terminal cannot show "
-               "(--raw gives the bytes)";
+    summary +=
+        "; " + std::to_string(tally.escaped) +
+        (tally.escaped == 1 ? " line was" : " lines were") +
+        " shown with \\xHH for bytes the terminal cannot show " +
+        (tally.looksUtf8 ? "(the input looks like UTF-8: " +
+                               std::string(kUtf8Conversion) + " converts it)"
+                         : std::string("(--raw gives the bytes)"));
   return summary;
 }
 

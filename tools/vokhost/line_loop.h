@@ -20,8 +20,13 @@ struct LineTally {
   uint64_t failed = 0;    // lines with a failure status, or not called
   uint64_t tooLong = 0;   // of those, lines longer than a host string
   uint64_t noMemory = 0;  // and lines without memory to hold them
+  uint64_t unclosed = 0;  // CSV records whose quotes the input left open
   std::map<int32_t, uint64_t> failures;  // status -> lines
   uint64_t escaped = 0;                  // lines shown with \xHH escapes
+  // An input was taken for UTF-8 (LooksLikeUtf8), and said so unless
+  // `quiet`; the later inputs are not checked.
+  bool looksUtf8 = false;
+  bool quiet = false;
 };
 
 // Where a line is, for its messages: "line 3: ", after `prefix` (which
@@ -41,21 +46,24 @@ std::string Where(const LinePlace& place);
 void NoteFailure(LineTally* tally, const LinePlace& place, int32_t status);
 
 // What ForEachLine does with the reader's other events: reads more input
-// (flushing the output first), reports a line it skips, or ends the run.
+// (flushing the output first; until a line is handed out, each read looks
+// whether the input is UTF-8), reports a line it skips, or ends the run.
 // kGoOnReading, or the exit status that ends it (kExitOk at the end).
 inline constexpr int kGoOnReading = -1;
 int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
                   LineTally* tally, LinePlace* place);
 
 // Runs `onLine(line, place)` on every line of `fd`, which messages name
-// `name`, and the place of each line after `prefix`. Returns kExitOk, or
+// `name`, and the place of each line after `prefix`; lines end at `lineEnd`
+// (LF, which takes a CR before it too, or NUL). Returns kExitOk, or
 // the exit status when reading or writing failed. A template, so that the
 // work on each line is compiled into the loop.
 template <typename OnLine>
 int ForEachLine(int fd, const std::string& name, LineTally* tally,
-                OnLine&& onLine, const std::string& prefix = {}) {
+                OnLine&& onLine, const std::string& prefix = {},
+                char lineEnd = '\n') {
   LineReader reader;
-  StartLineReader(&reader, fd, kLongestHostString);
+  StartLineReader(&reader, fd, kLongestHostString, lineEnd);
   LinePlace place;
   place.prefix = &prefix;
   for (;;) {

@@ -30,13 +30,18 @@ bool ShowAsUtf8(std::string_view piece, std::string* out) {
 }
 #endif
 
+// What ends a result line that is not written raw.
+char EndOf(std::string_view lineEnd) {
+  return lineEnd.size() == 1 && lineEnd[0] == '\0' ? '\0' : '\n';
+}
+
 }  // namespace
 
-void WriteIntegerResult(int32_t value) {
+void WriteIntegerResult(int32_t value, std::string_view lineEnd) {
   char digits[16];
   const auto [end, problem] =
       std::to_chars(digits, digits + sizeof digits - 1, value);
-  *end = '\n';
+  *end = EndOf(lineEnd);
   WriteOutput(std::string_view(digits, static_cast<size_t>(end + 1 - digits)));
 }
 
@@ -47,7 +52,7 @@ bool WriteStringResult(std::string_view bytes, std::string_view lineEnd,
     return true;
   }
   if (options.hex) {
-    WriteOutput(hex::Encode(bytes) + "\n");
+    WriteOutput(hex::Encode(bytes) + EndOf(lineEnd));
     return true;
   }
   std::string text;
@@ -55,13 +60,13 @@ bool WriteStringResult(std::string_view bytes, std::string_view lineEnd,
   if (OutputIsConsole()) {
     const bool exact = ShowWithEscapes(bytes, &ShowAsUtf8, &text);
     std::wstring wide;
-    WideFromUtf8(text + "\n", &wide);
+    WideFromUtf8(text + EndOf(lineEnd), &wide);
     WriteOutputWide(wide);
     return exact;
   }
 #endif
   const bool exact = ShowWithEscapes(bytes, &ShowInTerminal, &text);
-  text += '\n';
+  text += EndOf(lineEnd);
   WriteOutput(text);
   return exact;
 }

@@ -8,12 +8,14 @@
 
 namespace vokhost {
 
-void WriteIntegerResult(int32_t value);
+// An Integer result in decimal, ended by NUL when `lineEnd` (the input
+// line's end) is one, else by "\n".
+void WriteIntegerResult(int32_t value, std::string_view lineEnd = {});
 
 // A String result: with --raw its bytes followed by `lineEnd`; with --hex
 // in hexadecimal; otherwise as text in the terminal's encoding, where what
-// it cannot show is written as \xHH. Each but --raw ends in "\n". False
-// when some byte had to be escaped.
+// it cannot show is written as \xHH. Each but --raw ends in "\n", or in
+// NUL when `lineEnd` is one. False when some byte had to be escaped.
 bool WriteStringResult(std::string_view bytes, std::string_view lineEnd,
                        const VokhostOptions& options);
 

@@ -6,12 +6,12 @@
 
 namespace vokhost {
 
-void StartHits(SeparatorHits* hits, std::string_view separator,
-               unsigned flags) {
+void StartHits(SeparatorHits* hits, std::string_view separator, unsigned flags,
+               char lineEnd) {
   hits->separator = separator;
   hits->flags = flags;
   hits->inNoLine =
-      std::memchr(separator.data(), '\n', separator.size()) != nullptr;
+      std::memchr(separator.data(), lineEnd, separator.size()) != nullptr;
   hits->base = nullptr;
 }
 

@@ -22,7 +22,7 @@ inline constexpr size_t kHitsAtOnce = 4096;
 struct SeparatorHits {
   std::string_view separator;
   unsigned flags = 0;     // the library's comparison flags
-  bool inNoLine = false;  // the separator holds a line feed
+  bool inNoLine = false;  // the separator holds the lines' end byte
   // The search: bytes [0, length) from `base`, a line's start, in the
   // lines' block `block` (LinePlace).
   const char* base = nullptr;
@@ -43,8 +43,9 @@ struct SeparatorHits {
 };
 
 // Ready for the first line of an input, with the separator (not empty;
-// it must outlive the hits) and flags.
-void StartHits(SeparatorHits* hits, std::string_view separator, unsigned flags);
+// it must outlive the hits), flags and the byte that ends lines.
+void StartHits(SeparatorHits* hits, std::string_view separator, unsigned flags,
+               char lineEnd = '\n');
 
 // The line whose separators NextHit and TakeHits give from now on: a line
 // of the input after those before it (lines may be passed over).

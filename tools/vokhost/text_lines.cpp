@@ -9,10 +9,12 @@
 namespace vokhost {
 namespace {
 
-TextLine Cut(const char* text, size_t length, size_t newline) {
-  // length counts the line feed (if any); newline tells whether there is one.
+TextLine Cut(const LineReader& r, const char* text, size_t length,
+             size_t newline) {
+  // length counts the line end (if any); newline tells whether there is one.
   size_t textLength = length - newline;
-  if (newline != 0 && textLength > 0 && text[textLength - 1] == '\r')
+  if (newline != 0 && r.lineEnd == '\n' && textLength > 0 &&
+      text[textLength - 1] == '\r')
     --textLength;
   return {std::string_view(text, textLength),
           std::string_view(text + textLength, length - textLength)};
@@ -44,7 +46,7 @@ int64_t RestOfLine(const LineReader& r, uint64_t most) {
   while (ahead <= most) {
     const std::ptrdiff_t got = ReadInput(r.fd, block, r.blockSize);
     if (got <= 0) break;  // the end, or an error the next read reports
-    const void* found = std::memchr(block, '\n', static_cast<size_t>(got));
+    const void* found = std::memchr(block, r.lineEnd, static_cast<size_t>(got));
     if (found != nullptr) {
       ahead += static_cast<uint64_t>(static_cast<const char*>(found) - block);
       break;
@@ -87,7 +89,8 @@ LineEvent SpilledLine(LineReader* reader, size_t from, size_t to,
   const char beforeEnd =
       rest > newline ? r.data[to - 1 - newline] : r.spilledLast;
   const uint64_t textLength =
-      total - newline - (newline != 0 && beforeEnd == '\r' ? 1 : 0);
+      total - newline -
+      (newline != 0 && r.lineEnd == '\n' && beforeEnd == '\r' ? 1 : 0);
   if (textLength > r.longestLine) {
     EndSpill(reader);
     return LineEvent::TooLong;
@@ -112,7 +115,7 @@ LineEvent SpilledLine(LineReader* reader, size_t from, size_t to,
   std::memcpy(whole + 1 + r.spilled, r.data + from, rest);
   EndSpill(reader);
   r.whole = whole;
-  *line = Cut(whole + 1, static_cast<size_t>(total), newline);
+  *line = Cut(r, whole + 1, static_cast<size_t>(total), newline);
   return LineEvent::Line;
 }
 
@@ -124,8 +127,10 @@ LineReader::~LineReader() {
   std::free(storage);
 }
 
-void StartLineReader(LineReader* reader, int fd, uint64_t longestLine) {
+void StartLineReader(LineReader* reader, int fd, uint64_t longestLine,
+                     char lineEnd) {
   reader->fd = fd;
+  reader->lineEnd = lineEnd;
   reader->longestLine = longestLine;
   reader->begin = reader->end = reader->scanned = 0;
   reader->atEnd = reader->dropping = reader->droppedForMemory = false;
@@ -136,9 +141,10 @@ LineEvent NextLine(LineReader* reader, TextLine* line) {
   LineReader& r = *reader;
   std::free(r.whole);  // the spilled line handed out last
   r.whole = nullptr;
-  const void* found = r.scanned < r.end ? std::memchr(r.data + r.scanned, '\n',
-                                                      r.end - r.scanned)
-                                        : nullptr;
+  const void* found =
+      r.scanned < r.end
+          ? std::memchr(r.data + r.scanned, r.lineEnd, r.end - r.scanned)
+          : nullptr;
   if (found != nullptr) {
     const size_t newline =
         static_cast<size_t>(static_cast<const char*>(found) - r.data);
@@ -150,7 +156,7 @@ LineEvent NextLine(LineReader* reader, TextLine* line) {
       return forMemory ? LineEvent::NoMemory : LineEvent::TooLong;
     }
     if (r.spill >= 0) return SpilledLine(reader, start, newline + 1, 1, line);
-    *line = Cut(r.data + start, newline + 1 - start, 1);
+    *line = Cut(r, r.data + start, newline + 1 - start, 1);
     if (line->text.size() > r.longestLine) return LineEvent::TooLong;
     return LineEvent::Line;
   }
@@ -174,7 +180,7 @@ LineEvent NextLine(LineReader* reader, TextLine* line) {
     return SpilledLine(reader, start, r.end, 0, line);
   }
   if (pending == 0) return LineEvent::End;
-  *line = Cut(r.data + r.begin, pending, 0);
+  *line = Cut(r, r.data + r.begin, pending, 0);
   r.begin = r.scanned = r.end;
   if (line->text.size() > r.longestLine) return LineEvent::TooLong;
   return LineEvent::Line;

@@ -14,17 +14,19 @@ namespace vokhost {
 
 struct TextLine {
   std::string_view text;    // without its line end
-  std::string_view ending;  // "\n", "\r\n", or empty for a last line
+  std::string_view ending;  // "\n", "\r\n", "\0", or empty for a last line
 };
 
 // A line from a LineReader has one readable byte before its text, so that
 // a host string record can point at it in place: the record's buffer is
 // that byte, and the text follows.
 
-// Lines end at LF or CR LF; a lone CR is text. A last line without a line
+// Lines end at LF or CR LF (or, with lineEnd NUL, at NUL alone); a lone
+// CR is text. A last line without a line
 // end is a line; a final line end starts no further, empty line.
 struct LineReader {
   int fd = -1;
+  char lineEnd = '\n';  // or NUL, which takes no CR off
   size_t blockSize = size_t{1} << 20;
   uint64_t longestLine = 0;  // longest text the reader hands out, in bytes
   // The buffer: storage[0] is the byte before any line, data the rest.
@@ -66,7 +68,8 @@ enum class LineEvent {
   End,        // no more lines
 };
 
-void StartLineReader(LineReader* reader, int fd, uint64_t longestLine);
+void StartLineReader(LineReader* reader, int fd, uint64_t longestLine,
+                     char lineEnd = '\n');
 
 // The next line, or what the reader needs before it can give one. Never
 // reads, so the caller can flush its output before it waits for input.

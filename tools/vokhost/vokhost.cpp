@@ -90,7 +90,8 @@ bool CallOnce(PreparedCall& call, std::optional<size_t> linesIndex,
       call.frame, method.function, call.words.data(), method.parameters.size());
   bool exact = true;
   if (method.result == host::ValueType::Integer) {
-    WriteIntegerResult(static_cast<int32_t>(static_cast<uint32_t>(result)));
+    WriteIntegerResult(static_cast<int32_t>(static_cast<uint32_t>(result)),
+                       line.ending);
   } else if (method.result == host::ValueType::String) {
     const auto string = reinterpret_cast<HostString>(result);
     exact = WriteStringResult(host::StringBytes(string), line.ending,
@@ -109,6 +110,7 @@ template <typename CallOnLine>
 int RunLines(const CallArguments& arguments, const VokhostOptions& options,
              bool statusKnown, CallOnLine&& callOnLine) {
   LineTally tally;
+  tally.quiet = options.quiet;
   const int ended = ForEachLine(
       arguments.linesFd, arguments.linesName, &tally,
       [&](const TextLine& line, const LinePlace& place) {
@@ -118,7 +120,8 @@ int RunLines(const CallArguments& arguments, const VokhostOptions& options,
         // status.
         if (status != 0 && !(line.text.empty() && status == StrErrNoSource))
           NoteFailure(&tally, place, status);
-      });
+      },
+      std::string(), LineEnd(options));
   if (ended != kExitOk) return ended;
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;
   if (!statusKnown) {
@@ -155,7 +158,7 @@ int RunTextLines(TextMethod text, const host::RegisteredMethod& method,
   const bool fromHits = lineString == 0 && !strings[1].empty() &&
                         (text != TextMethod::NthField || field >= 1);
   SeparatorHits hits;
-  if (fromHits) StartHits(&hits, strings[1], flags);
+  if (fromHits) StartHits(&hits, strings[1], flags, LineEnd(options));
   std::string replaced;
   return RunLines(
       arguments, options, true,
@@ -174,7 +177,7 @@ int RunTextLines(TextMethod text, const host::RegisteredMethod& method,
         }
         if (text != TextMethod::CountFields)
           return WriteStringResult(result.bytes, line.ending, options);
-        WriteIntegerResult(result.integer);
+        WriteIntegerResult(result.integer, line.ending);
         return true;
       });
 }
@@ -270,6 +273,10 @@ int Run(const std::vector<std::string>& args) {
     CutOptions cut;
     if (!ParseCutOptions(options.arguments, &cut, &error))
       return UsageError("cut: " + error);
+    if (cut.help) {
+      WriteOutput(CutUsage());
+      return FlushedExitStatus();
+    }
     return RunCut(options, cut);  // the library's own: no plug-in
   }
 

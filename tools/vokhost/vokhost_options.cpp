@@ -9,7 +9,8 @@ namespace {
 // The options with a value, and those without.
 constexpr std::string_view kValueOptions[] = {"--plugin", "--mode"};
 constexpr std::string_view kFlagOptions[] = {
-    "--lines", "--raw", "--hex", "-q", "--quiet", "-h", "--help", "--version"};
+    "--lines",           "--raw", "--hex",  "-q",       "--quiet", "-z",
+    "--zero-terminated", "-h",    "--help", "--version"};
 
 }  // namespace
 
@@ -35,6 +36,10 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
       options->quiet = true;
       continue;
     }
+    if (arg == "-z") {
+      options->zeroTerminated = true;
+      continue;
+    }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) break;
     if (arg == "--help") {
       options->help = true;
@@ -52,6 +57,8 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
       options->hex = true;
     } else if (arg == "--quiet") {
       options->quiet = true;
+    } else if (arg == "--zero-terminated") {
+      options->zeroTerminated = true;
     } else if (arg == "--plugin" || arg == "--mode") {
       if (i + 1 >= args.size()) {
         *error = arg + " needs a value";
@@ -88,8 +95,9 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
       *error = "methods takes no arguments";
       return false;
     }
-    if (options->mode || options->lines || options->raw || options->hex) {
-      *error = "--mode, --lines, --raw and --hex apply to call only";
+    if (options->mode || options->lines || options->raw || options->hex ||
+        options->zeroTerminated) {
+      *error = "--mode, --lines, --raw, --hex and -z apply to call only";
       return false;
     }
     return true;
@@ -112,10 +120,56 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     *error = "call needs a method name";
     return false;
   }
+  if (options->zeroTerminated && !options->lines) {
+    *error = "-z goes with --lines or cut: call reads no lines without it";
+    return false;
+  }
   options->method = args[i++];
   options->arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i),
                             args.end());
   return true;
+}
+
+namespace {
+
+std::string CutOptionsText() {
+  return R"(Cut options (after cut, as cut takes them):
+  -d SEP, --delimiter=SEP     the separator, a String argument (below) of
+                              any length; a lone - is a hyphen; default tab
+  -f LIST, --fields=LIST      fields from 1: 3, 1,3, 2-4, 3-, -2
+  --output-delimiter=TEXT     joins the fields written (default: SEP)
+  -s, --only-delimited        leave out lines without the separator (else
+                              they are written whole)
+  --complement                write the fields LIST does not name
+  --csv                       fields as CSV quoting reads them: a field
+                              that starts with a double quote runs to its
+                              closing quote and may hold SEP, doubled
+                              quotes and line ends (its record then takes
+                              the next lines); such fields are written as
+                              they are, quotes kept
+  --unquote                   with --csv: write each field's content, its
+                              quotes taken off and doubled quotes single
+  -z, --zero-terminated       lines end at NUL, not LF, as vokhost -z
+  -h, --help                  show the cut's help
+  Fields come out in the order of the line. Neighbouring fields are written
+  with the separators between them as the line has them; others are joined
+  by SEP as given. Without --csv quotes are not honoured: every separator
+  cuts. With --csv a record whose quotes the input leaves open is written
+  as read, and reported with the line of its opening quote (exit status 1).
+)";
+}
+
+}  // namespace
+
+std::string CutUsage() {
+  return "Usage: vokhost [OPTIONS] cut [-d SEP] -f LIST [CUT OPTIONS] "
+         "[FILE...]\n\nWrites the fields LIST of each line of the FILEs (or "
+         "of standard input;\n- is standard input), cut at SEP only on "
+         "character boundaries.\n\n" +
+         CutOptionsText() +
+         "\nSEP and TEXT take vokhost's String forms (TEXT, @FILE, x:HEX, "
+         "t:TEXT);\nvokhost --help describes them, the options before cut "
+         "and the exit status.\n";
 }
 
 std::string VokhostUsage() {
@@ -153,31 +207,27 @@ Options (before the command):
   --raw          write String results as raw Shift_JIS bytes
   --hex          write String results in hexadecimal
   -q, --quiet    no status line (call) or summary (--lines) when every
-                 status was 0; failures are still reported
+                 status was 0, and no warning about the input's encoding;
+                 failures are still reported
+  -z, --zero-terminated
+                 the lines that cut or call (--lines) reads end at NUL,
+                 not LF (no CR is taken off), and each output line ends
+                 with the NUL its input line had
   -h, --help     show this text
   --version      show the version
 
-Cut options (after cut, as cut takes them):
-  -d SEP, --delimiter=SEP     the separator, a String argument (below) of
-                              any length; a lone - is a hyphen; default tab
-  -f LIST, --fields=LIST      fields from 1: 3, 1,3, 2-4, 3-, -2
-  --output-delimiter=TEXT     joins the fields written (default: SEP)
-  -s, --only-delimited        leave out lines without the separator (else
-                              they are written whole)
-  --complement                write the fields LIST does not name
-  Fields come out in the order of the line. Neighbouring fields are written
-  with the separators between them as the line has them; others are joined
-  by SEP as given. Quotes are not honoured: every separator cuts.
-
+)" + CutOptionsText() +
+         R"(
 Arguments, read by the declared parameter type:
   Integer   decimal, fitting 32 bits: 3, -1
-  String    TEXT    text in the terminal's encoding, converted to Shift_JIS
-            @FILE   the raw bytes of FILE (taken as Shift_JIS)
-            x:HEX   raw bytes in hexadecimal: x:955C is the Shift_JIS bytes
-                    of one kanji whose second byte is a backslash
-            -       the raw bytes of standard input
-            t:TEXT  TEXT itself, also when it starts with @, x: or t:, or
-                    is a lone -
+  String    one of the five forms that follow
+  TEXT      text in the terminal's encoding, converted to Shift_JIS
+  @FILE     the raw bytes of FILE (taken as Shift_JIS)
+  x:HEX     raw bytes in hexadecimal: x:955C is the Shift_JIS bytes of one
+            kanji whose second byte is a backslash
+  -         the raw bytes of standard input
+  t:TEXT    TEXT itself, also when it starts with @, x: or t:, or is a
+            lone -
   A TEXT that is a C escape (\t, \n, \r, \0) stays those two characters,
   with a note on how to write the byte: a tab is x:09 (or $'\t' in the
   shell); t:\t gives the two characters without the note.
@@ -201,22 +251,30 @@ and a summary. cut says nothing when all went well. A blank line is an
 ordinary line: its result is printed, and its status 1 (no source) is no
 failure.
 
-Exit status: 0 when every status was 0, 1 when a method reported a failure
+An input of cut or --lines whose first block reads as UTF-8 and not as
+plausible Shift_JIS gets one warning on standard error (-q leaves it out)
+that names the conversion to run, iconv -f UTF-8 -t CP932; the run goes on.
+
+Exit status, the same for every command: 0 when every status was 0, 1 when a method reported a failure
 status, a line was too long, or a result was shown with \xHH escapes, 2 for
 a usage error (unknown method, wrong number of arguments, bad integer or
-hex, unreadable or too long file, plug-in not loadable, text that cannot be
-converted), 3 when reading the input or writing the output failed (a full
-disk), and 141 at once and without a message when the output is a pipe
+hex, a file that cannot be opened or is too long, plug-in not loadable,
+text that cannot be converted), 3 when reading an opened input or writing
+the output failed (a full disk), and 141 at once and without a message when the output is a pipe
 whose reader has gone (as a shell reports a filter ended by SIGPIPE).
 
 Examples, with data.csv a Shift_JIS CSV file:
   vokhost methods
+      the declarations of the methods the plug-in registers
   vokhost --lines call vok_CountFields @data.csv ,
       the number of fields on each line
   vokhost --lines call vok_NthField @data.csv , 3
       the third column, shown in the terminal's encoding
   vokhost --raw cut -d , -f 2-4 data.csv > columns.csv
       the second to fourth columns as a Shift_JIS file, line ends kept
+  find . -print0 | vokhost --raw cut -z -d / -f 3-
+      each path below the folder without ./ and its first folder, ended by
+      NUL as find wrote it
   vokhost --lines --raw call vok_ReplaceAll @data.csv Tokyo Osaka > new.csv
       data.csv with every Tokyo (in any case of its letters) replaced by
       Osaka, line ends kept
