@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "include/vokstr.h"
+#include "sjis/scan_kernels.h"
 #include "tests/support/scripted_heap.h"
 
 namespace {
@@ -291,13 +292,20 @@ TEST(CApi, ManyThreadsGetTheSameAnswers) {
 }
 
 // Run again by ctest with VOKSTR_FORCE_KERNEL set (the choice is made once
-// in a process): the kernel it names runs where the processor has it.
+// in a process): the kernel it names runs where the processor has it, and
+// any other name changes nothing.
 TEST(CApi, RunsTheKernelTheEnvironmentNames) {
   const char* forced = std::getenv("VOKSTR_FORCE_KERNEL");
   if (forced == nullptr) GTEST_SKIP() << "VOKSTR_FORCE_KERNEL is not set";
   uint64_t count = 0;
   ASSERT_EQ(vok_count(",", 1, ",", 1, 0, &count), VOK_OK);
-  EXPECT_STREQ(vok_kernel(), forced);
+  bool runs = false;
+  for (const ScanKernel& kernel : kScanKernels)
+    runs |= std::strcmp(kernel.name, forced) == 0 && kernel.supported();
+  if (runs)
+    EXPECT_STREQ(vok_kernel(), forced);
+  else
+    EXPECT_STRNE(vok_kernel(), forced) << "a name the processor cannot run";
 }
 
 TEST(CApi, ReportsItsVersionAndKernel) {
