@@ -19,9 +19,9 @@ EXAMPLE = pathlib.Path(__file__).parent.parent / "examples" / "dask_columns.py"
 
 
 def test_blocks_give_the_answer_of_the_whole_file(tmp_path):
-    spec = importlib.util.spec_from_file_location("dask_columns", EXAMPLE)
-    example = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(example)
+    found = importlib.util.spec_from_file_location("dask_columns", EXAMPLE)
+    example = importlib.util.module_from_spec(found)
+    found.loader.exec_module(example)
     data = generated(21, 3 << 20)
     path = tmp_path / "big.csv"
     path.write_bytes(data)

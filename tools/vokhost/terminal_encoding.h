@@ -38,6 +38,11 @@ bool IsShiftJisText(std::string_view bytes);
 bool ShiftJisToWide(std::string_view bytes, std::wstring* wide);
 #endif
 
+// The length of the UTF-8 character at text[at] (1 for ASCII), or 0 when
+// its bytes are no well-formed UTF-8 (overlong forms, UTF-16 halves and
+// values past U+10FFFF included).
+size_t Utf8CharLength(std::string_view text, size_t at);
+
 // Argument text as a message may echo it: control bytes, and bytes that do
 // not form a character of the terminal's encoding, written as \xFF.
 std::string Shown(std::string_view text);
