@@ -95,8 +95,9 @@ void FinishPiece(PieceWalk* walk, const Piece& piece, size_t lastEnd) {
   size_t at = start + (cut - start) / 2 * 2;
   if (at < cut) {
     // The last lead byte before the cut: a pair with the byte at the cut
-    // when that is a trail byte.
-    at += cut < q.n && IsSjisTrail(q.text[cut]) ? 2 : 1;
+    // when that is a trail byte. A window ends before the text does.
+    VOK_DCHECK(cut < q.n);
+    at += IsSjisTrail(q.text[cut]) ? 2 : 1;
   }
   walk->next = at;
 }

@@ -41,7 +41,8 @@ void CopyText(const Query& q, Copy* c, size_t to) {
 // and what it writes fits its 32-bit offsets.
 bool EngineCopies(const Query& q, const Replacement& r, const Piece& piece,
                   uint64_t left) {
-  if (!piece.clean || r.withLength > kLongestPiece) return false;
+  if (!piece.clean) return false;
+  if (r.withLength > kLongestPiece) return false;  // a new string over 2 GiB
   const size_t length = piece.end - piece.begin;
   const uint64_t most = left < length / q.L ? left : length / q.L;
   const uint64_t growth = r.withLength > q.L ? r.withLength - q.L : 0;

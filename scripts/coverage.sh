@@ -36,8 +36,12 @@ set -e
 tail -n 3 "$build/ctest.log"
 
 # The AVX-512 kernel runs only where the processor has what it needs.
+# Where it does, every kernel a name may force runs too.
 avx512_note=""
-if ! grep -q 'avx512vbmi2' /proc/cpuinfo 2>/dev/null; then
+unrunnable='(?!)'
+if grep -q 'avx512vbmi2' /proc/cpuinfo 2>/dev/null; then
+  unrunnable='return kernel\.supported\(\) \? kernel\.id : -1;$'
+else
   find "$build" -name 'scan_avx512.cpp.gc*' -delete
   avx512_note="(without the AVX-512 kernel, which this processor cannot run)"
 fi
@@ -45,12 +49,17 @@ fi
 # Branches that no test build takes, left out:
 # - those of the debug checks, which fail only on a broken precondition;
 # - the kernel choice's `CpuHasNeon() ? SearchKernelNeon`, whose test is a
-#   constant of the build's processor family (false on x86, true on arm64).
+#   constant of the build's processor family (false on x86, true on arm64);
+# - the C library's refusal of the engine's copy for a new string over
+#   2 GiB, which a test could take only by writing a result of over 2 GiB;
+# - where every kernel runs, a forced kernel the processor cannot run.
+# The block steps are built out of line in this build, so a branch counts
+# once for all the loops it is inlined into elsewhere.
 mkdir -p "$build/html"
 gcovr --root . --object-directory "$build" \
   --filter 'plugin/' --filter 'sjis/' --filter 'ops/' --filter 'capi/' \
   --exclude-throw-branches \
-  --exclude-branches-by-pattern '.*(VOK_DCHECK\(|\? SearchKernelNeon$).*' \
+  --exclude-branches-by-pattern ".*(VOK_DCHECK\\(|\\? SearchKernelNeon\$|// a new string over 2 GiB\$|$unrunnable).*" \
   --txt "$build/coverage.txt" \
   --json-summary-pretty --json-summary "$build/coverage.json" \
   --html-details "$build/html/index.html" \

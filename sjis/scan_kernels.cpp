@@ -58,8 +58,8 @@ int ForcedKernel() {
   const char* name = std::getenv("VOKSTR_FORCE_KERNEL");
   if (name == nullptr) return -1;
   for (const ScanKernel& kernel : kScanKernels)
-    if (std::strcmp(name, kernel.name) == 0 && kernel.supported())
-      return kernel.id;
+    if (std::strcmp(name, kernel.name) == 0)
+      return kernel.supported() ? kernel.id : -1;
   return -1;
 }
 
