@@ -14,7 +14,7 @@ bool StartSearchCursor(SearchCursor* c, const Query& q, size_t from) {
   VOK_DCHECK(from <= q.n);
   c->q = q;
   if (!StartQueryScan(c->q, &c->scan)) return false;
-  c->walk = WalkFrom(&c->q, CleanCutAtOrBefore(c->q, from));
+  c->walk = WalkFrom(&c->q, VisitedAtOrBefore(c->q, from));
   c->inPiece = false;
   c->from = from;
   c->lastEnd = 0;
