@@ -5,8 +5,10 @@
 
 namespace {
 
-// Occurrences taken from the engine's scan at a time.
-constexpr uint32_t kBatch = 256;
+// Occurrences taken from the engine's scan at a time: many blocks' worth,
+// as the engine writes a block's offsets without a test each only while
+// the whole block fits.
+constexpr uint32_t kBatch = 1024;
 
 }  // namespace
 
