@@ -7,6 +7,7 @@
  * instead would cost a second scan of the text for every call; taking the
  * GIL once costs far less than that. */
 #include "operations.h"
+#include "sjis/huge_pages.h"
 
 typedef struct {
   PyObject* result;
@@ -21,6 +22,8 @@ static void* new_bytes(void* context, size_t size) {
   } else {
     hook->result = PyBytes_FromStringAndSize(NULL, (Py_ssize_t)size);
     if (hook->result) at = PyBytes_AsString(hook->result);
+    /* A large result comes from fresh pages: huge ones where offered. */
+    VokAdviseHugePages(at, size);
   }
   PyGILState_Release(gil);
   return at;
