@@ -57,12 +57,37 @@ size_t LatestCleanCut(const Query& q, size_t low, size_t high, size_t floor,
 // at most this many tests per piece.
 constexpr size_t kPieceCutBudget = size_t{1} << 16;
 
+// A piece longer than this starts on a 64-byte boundary of memory where
+// a clean cut a few lines in allows: a short head piece first, so that no
+// block load of the long one splits a cache line (past the caches the
+// AVX-512 count ran 20% slower on a text 16 bytes past a boundary, as
+// malloc places large blocks).
+constexpr size_t kAlignedFrom = 4096;
+constexpr size_t kAlignTries = 4;
+constexpr size_t kLine = 64;
+
+// The clean cut that ends an aligning head piece from `begin`, or 0.
+size_t AligningCut(const Query& q, size_t begin) {
+  if (q.n - begin <= kAlignedFrom) return 0;
+  const size_t off =
+      (kLine - reinterpret_cast<uintptr_t>(q.text + begin) % kLine) % kLine;
+  if (off == 0) return 0;
+  for (size_t c = begin + off, i = 0; i < kAlignTries; ++i, c += kLine)
+    if (LatestCleanCut(q, c - 1, c, begin, q.L) == c) return c;
+  return 0;
+}
+
 }  // namespace
 
 bool NextPiece(PieceWalk* walk, Piece* piece) {
   const Query& q = *walk->query;
   const size_t begin = walk->next;
   if (begin >= q.n) return false;
+  if (const size_t head = AligningCut(q, begin); head != 0) {
+    *piece = Piece{begin, head, true};
+    walk->next = head;
+    return true;
+  }
   if (q.n - begin <= q.pieceLimit) {
     *piece = Piece{begin, q.n, true};
     walk->next = q.n;

@@ -436,4 +436,8 @@ exit "$status"
 # the look-back for a clean cut misses a possible start just before it
 <<< if (MayStartAt(q, tested)) lowestStart = tested;
 >>> if (MayStartAt(q, tested) && tested + 1 < c) lowestStart = tested;
+
+# a long piece aligned on a cut that is not clean
+<<< if (LatestCleanCut(q, c - 1, c, begin, q.L) == c) return c;
+>>> return c;
 __FAULTS__
