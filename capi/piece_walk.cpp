@@ -73,7 +73,9 @@ size_t AligningCut(const Query& q, size_t begin) {
       (kLine - reinterpret_cast<uintptr_t>(q.text + begin) % kLine) % kLine;
   if (off == 0) return 0;
   for (size_t c = begin + off, i = 0; i < kAlignTries; ++i, c += kLine)
-    if (LatestCleanCut(q, c - 1, c, begin, q.L) == c) return c;
+    if (c - begin <= q.pieceLimit &&
+        LatestCleanCut(q, c - 1, c, begin, q.L) == c)
+      return c;
   return 0;
 }
 

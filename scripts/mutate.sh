@@ -438,6 +438,6 @@ exit "$status"
 >>> if (MayStartAt(q, tested) && tested + 1 < c) lowestStart = tested;
 
 # a long piece aligned on a cut that is not clean
-<<< if (LatestCleanCut(q, c - 1, c, begin, q.L) == c) return c;
->>> return c;
+<<< LatestCleanCut(q, c - 1, c, begin, q.L) == c)
+>>> true)
 __FAULTS__
