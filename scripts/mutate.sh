@@ -300,8 +300,8 @@ exit "$status"
 >>> static_cast<uint32_t>(wanted) : s->n;
 
 # a full batch drops the first hit it leaves pending
-<<< s->pending = m ^ KeepLowest(m, fit);
->>> s->pending = (m ^ KeepLowest(m, fit)) & ((m ^ KeepLowest(m, fit)) - 1);
+<<< s->pending = m;
+>>> s->pending = m & (m - 1);
 
 # the replacement takes one occurrence more than it may
 <<< if (c > left) {
@@ -422,8 +422,8 @@ exit "$status"
 === every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
 
 # a batch's last block flattened in place though its writes do not fit
-<<< if (max - got >= kBlock) {
->>> if (max - got >= kBlock - 8) {
+<<< max - got >= FlattenedWrites(Popcount(m))) {
+>>> max - got >= Popcount(m)) {
 
 # a resume inside a run of one low byte starts a byte late
 <<< return start + (at - start) / q.L * q.L;
