@@ -283,7 +283,8 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
       fd = OpenStandardInput();
     }
     StartHits(&cutter.hits, cut.separator, LibraryFlags(options.mode), lineEnd);
-    const std::string prefix = files.size() > 1 ? name + ", " : std::string();
+    // Every line's message names the program and the input, one or many.
+    const std::string prefix = "vokhost: " + name + ", ";
     const int ended =
         cut.csv ? ForEachLine(
                       fd, name, &tally,
