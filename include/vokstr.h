@@ -45,8 +45,9 @@ extern "C" {
 #define VOK_ERR_EMPTY_PATTERN (-1) /* a pattern of length 0 */
 #define VOK_ERR_NO_MEMORY (-2) /* the allocator or the working heap refused */
 #define VOK_ERR_TOO_LONG (-3)  /* a result the platform cannot address */
-#define VOK_ERR_ARGUMENT \
-  (-4) /* a null pointer with a non-zero length, an unknown flag */
+/* a null pointer with a non-zero length, a null out-parameter, an unknown
+ * flag */
+#define VOK_ERR_ARGUMENT (-4)
 
 /* ASCII letters match in either case; double-byte characters always
  * exactly. */
@@ -63,10 +64,9 @@ VOK_API int vok_count(const void* text, size_t text_len, const void* pattern,
 
 /* The first occurrence that starts at or after byte `from`: its offset in
  * *at (a size_t, as text_len and from are), or text_len when there is none
- * (also when from > text_len). The
- * occurrences are those of the whole text, from its first byte: `from` may
- * fall inside a character, or inside an occurrence, and changes nothing
- * but where the answer may start. */
+ * (also when from > text_len). The occurrences are those of the whole
+ * text, from its first byte: `from` may fall inside a character, or inside
+ * an occurrence, and changes nothing but where the answer may start. */
 VOK_API int vok_find(const void* text, size_t text_len, const void* pattern,
                      size_t pattern_len, unsigned flags, size_t from,
                      size_t* at);
@@ -87,12 +87,12 @@ VOK_API int vok_find_all(const void* text, size_t text_len, const void* pattern,
 /* The text with its first `most` occurrences of old_ (UINT64_MAX for all)
  * replaced by new_. With nothing to replace (no occurrence, or most 0),
  * no allocator is called: *result is null, *result_len 0 and *replaced 0,
- * and the text itself is the answer. Otherwise alloc is
- * called exactly once, for the result's exact size, and the whole result
- * is written there; it is the caller's to release. A null alloc means
- * malloc (release the result with free). A refusal, by alloc or by the
- * working heap, gives VOK_ERR_NO_MEMORY with nothing leaked; a result
- * longer than SIZE_MAX bytes gives VOK_ERR_TOO_LONG before any request. */
+ * and the text itself is the answer. Otherwise alloc is called exactly
+ * once, for the result's exact size, and the whole result is written
+ * there; it is the caller's to release. A null alloc means malloc (release
+ * the result with free). A refusal, by alloc or by the working heap, gives
+ * VOK_ERR_NO_MEMORY with nothing leaked; a result longer than SIZE_MAX
+ * bytes gives VOK_ERR_TOO_LONG before any request. */
 VOK_API int vok_replace(const void* text, size_t text_len, const void* old_,
                         size_t old_len, const void* new_, size_t new_len,
                         unsigned flags, uint64_t most, vok_alloc_fn alloc,
