@@ -10,10 +10,10 @@
 #                        that need Debian's Python packages
 #   ```LANG file NAME    written to NAME where the next run block runs
 #   ```text output       what the run block before it prints, exactly
-# Every page of docs/ must be linked from README.md. Every page runs with
-# one fresh HOME, README.md first: its quick start
-# installs the build into ~/.local, and ~/.local/bin is on PATH, as on
-# Debian after a login. Besides, no command line of any sh block (its
+# Every page of docs/ must be linked from the README's contents. Every
+# page runs with one fresh HOME, README.md first: its quick start installs
+# the build into ~/.local, and ~/.local/bin is on PATH, as on Debian after
+# a login. Besides, no command line of any sh block (its
 # comment left out) may name a version number: names go through globs,
 # folders or pkg-config.
 # Usage: tests/check_doc_blocks.sh [--python] SOURCE_DIR [BUILD_DIR]
@@ -43,13 +43,14 @@ for entry in "$source"/* "$source"/.[!.]*; do
 done
 [ -n "$build" ] && ln -s "$build" "$work/clone/build/native"
 
-# Every page is linked from the README.
+# Every page is linked from the README's contents.
+sed -n '/^## Contents/,/^## [^C]/p' "$source/README.md" >"$work/contents"
 pages="$source/README.md"
 for page in "$source"/docs/*.md; do
   [ -e "$page" ] || continue
   pages="$pages $page"
-  grep -qF "](docs/${page##*/})" "$source/README.md" ||
-    bad "README.md does not link docs/${page##*/}"
+  grep -qF "](docs/${page##*/})" "$work/contents" ||
+    bad "README.md's contents do not link docs/${page##*/}"
 done
 
 ran=0
