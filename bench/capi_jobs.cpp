@@ -2,7 +2,8 @@
 // memcpy of the same bytes, for one or more builds of libvokstr.so loaded
 // side by side in one process (dlopen of each path), rounds interleaved.
 //
-//   capi_jobs JOB SIZE_MB [--corpus FILE] [--rounds R] [--budget S] LIB...
+//   capi_jobs JOB SIZE_MB [--corpus FILE] [--rounds R] [--budget S]
+//             [--kernel NAME] LIB [[--kernel NAME] LIB...]
 //
 // JOB is one of
 //   walk    lines of "abc" and 200 spaces, pattern two spaces: one
@@ -16,7 +17,10 @@
 //           and ',' -> ';' from the default allocator
 //   align   the corpus in a malloc'd block (as malloc places it) and
 //           64-byte aligned: vok_count of ',' and LF
-// The kernel is the library's own choice, or VOKSTR_FORCE_KERNEL's.
+// The kernel is the library's own choice, or VOKSTR_FORCE_KERNEL's; a
+// --kernel before a library forces its kernel alone (give two copies of
+// one file, under two paths, to time two kernels of one build side by
+// side).
 // Each line: job, library, best seconds, best memcpy seconds, ratio
 // memcpy/job (above 1 is faster than the copy). A job that gave a wrong
 // answer, or ran past the budget, says so instead of a time.
@@ -60,7 +64,8 @@ void Bind(void* handle, const char* name, F* fn) {
   *fn = reinterpret_cast<F>(dlsym(handle, name));
 }
 
-Library Load(const std::string& path) {
+Library Load(const std::string& path, const std::string& kernel) {
+  if (!kernel.empty()) setenv("VOKSTR_FORCE_KERNEL", kernel.c_str(), 1);
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (h == nullptr) {
     std::fprintf(stderr, "capi_jobs: %s\n", dlerror());
@@ -76,6 +81,7 @@ Library Load(const std::string& path) {
   Bind(h, "vok_search_next", &l.searchNext);
   Bind(h, "vok_search_free", &l.searchFree);
   Bind(h, "vok_replace", &l.replace);
+  l.kernel();  // the kernel is chosen now, while the variable holds
   return l;
 }
 
@@ -279,6 +285,7 @@ int main(int argc, char** argv) {
   int rounds = 5;
   double budget = 30;
   std::vector<Library> libs;
+  std::string kernel;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--corpus" && i + 1 < argc)
@@ -287,8 +294,10 @@ int main(int argc, char** argv) {
       rounds = std::atoi(argv[++i]);
     else if (a == "--budget" && i + 1 < argc)
       budget = std::atof(argv[++i]);
+    else if (a == "--kernel" && i + 1 < argc)
+      kernel = argv[++i];
     else
-      libs.push_back(Load(a));
+      libs.push_back(Load(a, kernel));
   }
   std::string text;
   if (job == "walk")
