@@ -1,8 +1,8 @@
 #include "capi/occurrences.h"
 
 #include "include/vokstr.h"
-#include "ops/scan_start.h"
 #include "sjis/debug_check.h"
+#include "sjis/scan_start.h"
 
 namespace {
 
@@ -12,8 +12,7 @@ constexpr uint32_t kBatch = 256;
 }  // namespace
 
 bool StartQueryScan(const Query& q, SeparatorScan* scan) {
-  return StartScanOf(scan, TextSpan{q.text, 0}, TextSpan{q.P, q.L},
-                     q.checkType);
+  return StartScanOf(scan, q.text, 0, q.P, q.L, q.folds);
 }
 
 void ScanPiece(const Query& q, SeparatorScan* scan, const Piece& piece) {

@@ -40,7 +40,7 @@ int MakeQuery(const void* text, size_t textLength, const void* pattern,
              patternLength > textLength ? 0 : textLength,
              Bytes(pattern),
              L == 0 ? 1 : L,
-             static_cast<int16_t>((flags & VOK_FOLD_ASCII) != 0 ? 0 : 1),
+             (flags & VOK_FOLD_ASCII) != 0,
              PieceLimitFor(kPieceBytes, L == 0 ? 1 : L)};
   return VOK_OK;
 }

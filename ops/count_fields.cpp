@@ -1,19 +1,21 @@
 #include "ops/count_fields.h"
 
-#include "ops/scan_start.h"
 #include "ops/status.h"
+#include "sjis/scan_start.h"
+#include "sjis/short_scan.h"
 
 FieldCount CountFields(const TextSpan& source, const TextSpan& separator,
-                       int16_t checkType) {
+                       bool folds) {
   if (source.length == 0) return {0, StrErrNoSource};
   if (separator.length == 0) return {1, StrErrNoSeparator};
-  if (TakesShortPass(source, separator))
-    return {1 + CountByteOccurrences(
-                    source.bytes, source.length,
-                    ByteSeparatorOf(separator.bytes[0], checkType)),
-            StrNoError};
+  if (TakesShortPass(source.length, separator.length))
+    return {
+        1 + CountByteOccurrences(source.bytes, source.length,
+                                 ByteSeparatorOf(separator.bytes[0], folds)),
+        StrNoError};
   SeparatorScan scan;
-  if (!StartScanOf(&scan, source, separator, checkType))
+  if (!StartScanOf(&scan, source.bytes, source.length, separator.bytes,
+                   separator.length, folds))
     return {0, StrErrNoMemory};
   const uint64_t found = CountOccurrences(&scan);
   StopSeparatorScan(&scan);

@@ -17,4 +17,4 @@ struct FieldCount {
 
 // The spans are read through references: see NthField.
 FieldCount CountFields(const TextSpan& source, const TextSpan& separator,
-                       int16_t checkType);
+                       bool folds);

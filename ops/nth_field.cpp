@@ -1,7 +1,8 @@
 #include "ops/nth_field.h"
 
-#include "ops/scan_start.h"
 #include "ops/status.h"
+#include "sjis/scan_start.h"
+#include "sjis/short_scan.h"
 
 namespace {
 
@@ -16,21 +17,22 @@ void Place(FieldPlace* field, uint32_t start, uint32_t length, bool inSource,
 }  // namespace
 
 void NthField(const TextSpan& source, const TextSpan& separator,
-              int32_t fieldNumber, int16_t checkType, FieldPlace* field) {
+              int32_t fieldNumber, bool folds, FieldPlace* field) {
   if (fieldNumber < 1) return Place(field, 0, 0, true, StrErrBadFieldNumber);
   if (source.length == 0) return Place(field, 0, 0, true, StrErrNoSource);
   if (separator.length == 0) return Place(field, 0, 0, true, StrErrNoSeparator);
-  if (TakesShortPass(source, separator)) {
+  if (TakesShortPass(source.length, separator.length)) {
     uint32_t start = 0;
     uint32_t end = 0;
     if (!FindByteField(source.bytes, source.length,
-                       ByteSeparatorOf(separator.bytes[0], checkType),
+                       ByteSeparatorOf(separator.bytes[0], folds),
                        static_cast<uint32_t>(fieldNumber), &start, &end))
       return Place(field, 0, 0, false, StrNoError);
     return Place(field, start, end - start, true, StrNoError);
   }
   SeparatorScan scan;
-  if (!StartScanOf(&scan, source, separator, checkType))
+  if (!StartScanOf(&scan, source.bytes, source.length, separator.bytes,
+                   separator.length, folds))
     return Place(field, 0, 0, true, StrErrNoMemory);
 
   // Stop at the requested occurrence: the rest is never searched.

@@ -1,7 +1,8 @@
 #include "ops/replace_occurrences.h"
 
-#include "ops/scan_start.h"
 #include "ops/status.h"
+#include "sjis/scan_start.h"
+#include "sjis/short_scan.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct Replacement {
   TextSpan source;  // n bytes
   TextSpan old;     // L bytes (L >= 1)
   TextSpan with;
-  int16_t checkType;
+  bool folds;
   KeptOutput* kept;  // null: nothing is kept
 };
 
@@ -63,7 +64,8 @@ void CopyReplacing(const Replacement& r, SeparatorScan* scan,
 Replaced Replace(const Replacement& r, bool firstOnly) {
   const bool longer = r.with.length > r.old.length;
   SeparatorScan scan;
-  if (!StartScanOf(&scan, r.source, r.old, r.checkType))
+  if (!StartScanOf(&scan, r.source.bytes, r.source.length, r.old.bytes,
+                   r.old.length, r.folds))
     return Nothing(StrErrNoMemory);
   uint32_t first;
   if (!NextOccurrence(&scan, &first)) return Source(r.source, StrNoError);
@@ -110,7 +112,8 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     for (uint64_t i = 0; i < made; ++i)
       copyStart = AppendReplaced(r, copyStart, kept[i], out);
     AppendRest(r, copyStart, out);
-  } else if (StartScanOf(&scan, r.source, r.old, r.checkType)) {
+  } else if (StartScanOf(&scan, r.source.bytes, r.source.length, r.old.bytes,
+                         r.old.length, r.folds)) {
     // The count has ended the first scan: a second one finds the counted
     // occurrences again, the first among them, and copies.
     CopyReplacing(r, &scan, 0, made, out);
@@ -129,11 +132,11 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
 }  // namespace
 
 Replaced ReplaceOccurrences(TextSpan source, TextSpan oldString,
-                            TextSpan newString, int16_t checkType,
-                            bool firstOnly, KeptOutput* kept) {
+                            TextSpan newString, bool folds, bool firstOnly,
+                            KeptOutput* kept) {
   if (source.length == 0) return Nothing(StrErrNoSource);
   if (oldString.length == 0) return Source(source, StrErrNoOldString);
-  return Replace(Replacement{source, oldString, newString, checkType, kept},
+  return Replace(Replacement{source, oldString, newString, folds, kept},
                  firstOnly);
 }
 
