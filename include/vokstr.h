@@ -70,6 +70,32 @@ VOK_API int vok_find_all(const void* text, size_t text_len,
                          unsigned flags, size_t from, uint64_t* offsets,
                          size_t capacity, size_t* written);
 
+/* A search that goes on: the occurrences of a pattern in a text, handed
+ * out in order over as many calls of vok_search_next as the caller likes,
+ * each continuing the same scan where the last one stopped, so that
+ * walking a text in batches of any size costs one scan of it. The
+ * occurrences are those of vok_find_all from `from`. The text and the
+ * pattern are not copied: they must stay in place, unchanged, until
+ * vok_search_free. A search is used by one thread at a time; separate
+ * searches may run on many threads at once. */
+typedef struct vok_search vok_search;
+
+/* Starts a search (the statuses of vok_find_all, and VOK_ERR_NO_MEMORY
+ * when the working heap refuses); *search is the caller's to release with
+ * vok_search_free. */
+VOK_API int vok_search_new(const void* text, size_t text_len,
+                           const void* pattern, size_t pattern_len,
+                           unsigned flags, size_t from, vok_search** search);
+
+/* The offsets of up to `capacity` next occurrences, in order, into
+ * offsets[0, *written). Fewer than `capacity` means there are no more,
+ * and every later call writes 0. */
+VOK_API int vok_search_next(vok_search* search, uint64_t* offsets,
+                            size_t capacity, size_t* written);
+
+/* Releases a search; a null one is ignored. */
+VOK_API void vok_search_free(vok_search* search);
+
 /* The text with its first `most` occurrences of old_ (UINT64_MAX for all)
  * replaced by new_. With nothing to replace, no allocator is called:
  * *result is null, *result_len 0 and *replaced 0. Otherwise alloc is
