@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ops/method_rules.h"
 #include "sjis/debug_check.h"
 
 struct OutputBuffer {
@@ -27,10 +28,6 @@ struct KeptOutput {
 // The largest block kept: a result of up to this many bytes leaves its
 // block kept; a longer one releases it.
 constexpr uint32_t kKeptOutputMost = uint32_t{64} << 20;
-
-// Longest result the host can hold: its string length is a signed 32-bit
-// value.
-constexpr uint64_t kMaxResultLength = 2147483647u;
 
 // A buffer for `limit` bytes (at most kMaxResultLength): the kept block
 // when there is one of that capacity, and otherwise one request of

@@ -1,8 +1,7 @@
 #include "ops/replace_occurrences.h"
 
-#include "ops/status.h"
+#include "ops/method_rules.h"
 #include "sjis/scan_start.h"
-#include "sjis/short_scan.h"
 
 namespace {
 
@@ -91,7 +90,7 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     }
     StopSeparatorScan(&scan);
     if (longer) length += made * (r.with.length - r.old.length);
-    if (length > kMaxResultLength) return Nothing(StrErrNoMemory);
+    if (!ResultFits(length)) return Nothing(StrErrNoMemory);
   }
 
   Replaced result = Nothing(StrNoError);
@@ -134,8 +133,15 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
 Replaced ReplaceOccurrences(TextSpan source, TextSpan oldString,
                             TextSpan newString, bool folds, bool firstOnly,
                             KeptOutput* kept) {
-  if (source.length == 0) return Nothing(StrErrNoSource);
-  if (oldString.length == 0) return Source(source, StrErrNoOldString);
+  int16_t status = StrNoError;
+  switch (ReplaceStartOf(source.length, oldString.length, &status)) {
+    case ReplaceStart::NullString:
+      return Nothing(status);
+    case ReplaceStart::SourceItself:
+      return Source(source, status);
+    case ReplaceStart::Search:
+      break;
+  }
   return Replace(Replacement{source, oldString, newString, folds, kept},
                  firstOnly);
 }

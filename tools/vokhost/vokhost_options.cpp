@@ -196,8 +196,9 @@ Options (before the command):
   --lines        read the first String argument given as @FILE or - line
                  by line (LF or CR LF) and call the method once per line
                  (vok_CountFields, vok_NthField, vok_ReplaceAll and
-                 vok_Replace run in the engine built into vokhost, with the
-                 plug-in's results and statuses); results go out as they
+                 vok_Replace on the line as the source run in the engine
+                 built into vokhost, by the plug-in's own rules for results
+                 and statuses); results go out as they
                  are made, and before vokhost waits for more input, so it
                  works at the end of a pipe
   --raw          write String results as raw Shift_JIS bytes
