@@ -18,9 +18,10 @@ bool StartQueryScan(const Query& q, SeparatorScan* scan);
 // Moves a started scan to the piece.
 void ScanPiece(const Query& q, SeparatorScan* scan, const Piece& piece);
 
-// The number of occurrences, up to `most`.
-int CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
-                       uint64_t* count);
+// The number of occurrences, up to `most`, into *count. The scan holds
+// its working buffers already: nothing here can fail.
+void CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
+                        uint64_t* count);
 
 // The offsets of up to `capacity` (>= 1) occurrences that start at or
 // after `from` (<= n), in order; *written says how many.

@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kKeptOccurrences = 1024;
 
 // What one replacement works on.
-struct Replacement {
+struct ReplaceCall {
   TextSpan source;  // n bytes
   TextSpan old;     // L bytes (L >= 1)
   TextSpan with;
@@ -28,14 +28,14 @@ Replaced Source(TextSpan source, int16_t status) {
 
 // Appends the source from `copyStart` up to the occurrence at `hit`, then
 // the new string; returns where the source goes on after the occurrence.
-uint32_t AppendReplaced(const Replacement& r, uint32_t copyStart, uint32_t hit,
+uint32_t AppendReplaced(const ReplaceCall& r, uint32_t copyStart, uint32_t hit,
                         OutputBuffer* out) {
   AppendToOutput(out, r.source.bytes + copyStart, hit - copyStart);
   AppendToOutput(out, r.with.bytes, r.with.length);
   return hit + r.old.length;
 }
 
-void AppendRest(const Replacement& r, uint32_t copyStart, OutputBuffer* out) {
+void AppendRest(const ReplaceCall& r, uint32_t copyStart, OutputBuffer* out) {
   AppendToOutput(out, r.source.bytes + copyStart, r.source.length - copyStart);
 }
 
@@ -43,7 +43,7 @@ void AppendRest(const Replacement& r, uint32_t copyStart, OutputBuffer* out) {
 // occurrences that `scan` yields (or as many as there are) replaced. No
 // more than `most` are taken, so the copy stays within the output sized
 // for them. The scan is stopped.
-void CopyReplacing(const Replacement& r, SeparatorScan* scan,
+void CopyReplacing(const ReplaceCall& r, SeparatorScan* scan,
                    uint32_t copyStart, uint64_t most, OutputBuffer* out) {
   VOK_DCHECK(most >= 1);
   VOK_DCHECK(copyStart <= r.source.length);
@@ -60,7 +60,7 @@ void CopyReplacing(const Replacement& r, SeparatorScan* scan,
 // the output is requested once, at its exact size, or refused when the
 // result would pass the longest host string. A new string that is not
 // longer never makes the result pass the source's length.
-Replaced Replace(const Replacement& r, bool firstOnly) {
+Replaced Replace(const ReplaceCall& r, bool firstOnly) {
   const bool longer = r.with.length > r.old.length;
   SeparatorScan scan;
   if (!StartScanOf(&scan, r.source.bytes, r.source.length, r.old.bytes,
@@ -142,7 +142,7 @@ Replaced ReplaceOccurrences(TextSpan source, TextSpan oldString,
     case ReplaceStart::Search:
       break;
   }
-  return Replace(Replacement{source, oldString, newString, folds, kept},
+  return Replace(ReplaceCall{source, oldString, newString, folds, kept},
                  firstOnly);
 }
 
