@@ -1,7 +1,6 @@
 // The searches of the C library over texts of any size, with the statuses
-// of include/vokstr.h. Each call starts one scan of the engine, whose
-// working buffers are its only heap requests, and moves it from piece to
-// piece of the text.
+// of include/vokstr.h. Each moves one scan of the engine, whose working
+// buffers are its only heap requests, from piece to piece of the text.
 #pragma once
 
 #include <cstddef>

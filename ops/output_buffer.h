@@ -71,8 +71,9 @@ inline void CopyRun(unsigned char* to, const unsigned char* from,
   }
 }
 
-// Appends `count` bytes. The callers size the buffer for exactly what they
-// append, so the count always fits. Inline: the replacement calls it twice
+// Appends `count` bytes. The callers size the buffer for at least all they
+// append (a new string that is not longer: the source's length), so the
+// count always fits. Inline: the replacement calls it twice
 // per occurrence.
 inline void AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
                            uint32_t count) {

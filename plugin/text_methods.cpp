@@ -21,7 +21,8 @@ TextSpan Read(HostString string) {
 }
 
 // The frame of every text call: the status cleared, the strings locked in
-// argument order and read, `work` run on their texts while they are held
+// argument order and read (before the status is cleared, or after the
+// locks, as `order` says), `work` run on their texts while they are held
 // (so that a result built from the source is built from live bytes), the
 // strings unlocked in the same order, and the end-of-call mode rule.
 template <ReadOrder order, size_t N, typename Work>
