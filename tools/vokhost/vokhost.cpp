@@ -12,10 +12,9 @@
 #include "host/stand_in_host.h"
 #include "ops/status.h"
 #include "tools/vokhost/call_arguments.h"
-#include "tools/vokhost/cut_command.h"
-#include "tools/vokhost/cut_options.h"
 #include "tools/vokhost/exit_status.h"
 #include "tools/vokhost/library_mode.h"
+#include "tools/vokhost/line_commands.h"
 #include "tools/vokhost/line_loop.h"
 #include "tools/vokhost/method_calls.h"
 #include "tools/vokhost/output_stream.h"
@@ -285,15 +284,12 @@ int Run(const std::vector<std::string>& args) {
                              : "vokhost " VOKHOST_VERSION "\n");
     return FlushedExitStatus();
   }
-  if (options.command == "cut") {
-    CutOptions cut;
-    if (!ParseCutOptions(options.arguments, &cut, &error))
-      return UsageError("cut: " + error);
-    if (cut.help) {
-      WriteOutput(CutUsage());
-      return FlushedExitStatus();
-    }
-    return RunCut(options, cut);  // the library's own: no plug-in
+  if (const LineCommand* command = FindLineCommand(options.command)) {
+    // The library's own: no plug-in.
+    std::string usage;
+    const int status = command->run(options, &usage);
+    if (!usage.empty()) return UsageError(options.command + ": " + usage);
+    return status;
   }
 
   host::LoadedPlugin plugin;

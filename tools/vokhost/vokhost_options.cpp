@@ -1,8 +1,7 @@
 #include "tools/vokhost/vokhost_options.h"
 
-#include <iterator>
-
 #include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/line_commands.h"
 #include "tools/vokhost/option_table.h"
 #include "tools/vokhost/terminal_encoding.h"
 
@@ -37,25 +36,18 @@ constexpr Option<VokhostOptions> kGlobalOptions[] = {
     {"", "--version", false, &SetFlag<&VokhostOptions::version>, true},
 };
 
-// The commands: the plug-in's two, and the line commands, which take every
-// argument after their name as their own (their options and files).
-struct Command {
-  std::string_view name;
-  bool readsLines;
-};
-constexpr Command kCommands[] = {
-    {"methods", false},
-    {"call", false},
-    {"cut", true},
-};
-
+// The commands: the plug-in's two, and the line commands
+// (tools/vokhost/line_commands.h), which take every argument after their
+// name as their own (their options and files).
 std::string CommandNames() {
-  std::string names;
-  for (size_t i = 0; i < std::size(kCommands); ++i) {
-    if (i > 0) names += i + 1 == std::size(kCommands) ? " or " : ", ";
-    names += kCommands[i].name;
+  std::vector<std::string_view> names = {"methods", "call"};
+  for (std::string_view name : LineCommandNames()) names.push_back(name);
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i];
   }
-  return names;
+  return text;
 }
 
 }  // namespace
@@ -82,10 +74,9 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     return false;
   }
   options->command = args[i++];
-  const Command* command = nullptr;
-  for (const Command& row : kCommands)
-    if (row.name == options->command) command = &row;
-  if (command == nullptr) {
+  const bool lineCommand = FindLineCommand(options->command) != nullptr;
+  if (!lineCommand && options->command != "methods" &&
+      options->command != "call") {
     *error = "unknown command '" + Shown(options->command) + "' (" +
              CommandNames() + ")";
     return false;
@@ -102,7 +93,7 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     }
     return true;
   }
-  if (command->readsLines) {
+  if (lineCommand) {
     if (options->lines) {
       *error = options->command +
                " reads its input line by line itself; --lines is for call";
