@@ -20,12 +20,11 @@ namespace vokhost {
 //   void StartInput(const std::string& prefix);  // before an input's lines
 //   void Line(const TextLine& line, const LinePlace& place);
 //   void EndInput(const std::string& prefix);  // after an input read whole
-// where `prefix` names the input in messages when there are several
-// ("file 'a.csv', "; else empty). Returns kExitOk; kExitUsage when a file
-// could not be opened (as every command treats such a file); the status
-// of a read that failed; or, when the output failed, at once the status
-// its input ended with (its message is out). A template, so that the work
-// on each line is compiled into the loop.
+// where `prefix` begins each line's message ("vokhost: file 'a.csv', ").
+// Returns kExitOk; kExitUsage when a file could not be opened (as every command
+// treats such a file); the status of a read that failed; or, when the output
+// failed, at once the status its input ended with (its message is out). A
+// template, so that the work on each line is compiled into the loop.
 template <typename Work>
 int ForEachInput(const std::vector<std::string>& files, char lineEnd,
                  LineTally* tally, Work& work) {
@@ -46,7 +45,8 @@ int ForEachInput(const std::vector<std::string>& files, char lineEnd,
     } else {
       fd = OpenStandardInput();
     }
-    const std::string prefix = inputs.size() > 1 ? name + ", " : std::string();
+    // Every line's message names the program and the input, one or many.
+    const std::string prefix = "vokhost: " + name + ", ";
     work.StartInput(prefix);
     const int ended = ForEachLine(
         fd, name, tally,
