@@ -16,8 +16,7 @@ namespace {
 constexpr uint32_t kPrefixTest = 64;
 
 bool SameByte(const Query& q, unsigned char t, unsigned char p) {
-  const bool folds = q.checkType == 0;
-  return t == p || (folds && IsAsciiLetter(p) && (t | 0x20) == (p | 0x20));
+  return t == p || (q.folds && IsAsciiLetter(p) && (t | 0x20) == (p | 0x20));
 }
 
 bool MayStartAt(const Query& q, size_t at) {
