@@ -104,13 +104,11 @@ struct Avx512Lanes {
     if (count <= 8) return;
     alignas(64) unsigned char spill[64];
     _mm512_store_si512(spill, at);
-    for (uint32_t i = 8; i < count; i += 8)
-      _mm512_storeu_si512(
-          out + i,
-          _mm512_add_epi64(
-              base, _mm512_maskz_cvtepu8_epi64(
-                        0xFF, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(
-                                  spill + i)))));
+    for (uint32_t i = 8; i < count; i += 8) {
+      const auto* const group = reinterpret_cast<const __m128i*>(spill + i);
+      const Vec wide = _mm512_maskz_cvtepu8_epi64(0xFF, _mm_loadl_epi64(group));
+      _mm512_storeu_si512(out + i, _mm512_add_epi64(base, wide));
+    }
   }
   // Writes the 64 bytes at `block` with the one-byte occurrences of m
   // replaced by the D bytes of `with`; the output length. Stores reach at
