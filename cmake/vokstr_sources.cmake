@@ -41,6 +41,7 @@ set(VOK_CAPI_SOURCES
   capi/replacement.cpp
   capi/validate.cpp
   capi/vokstr_api.cpp
+  capi/conversion_api.cpp
 )
 
 # Everything the fuzz targets compile with their own flags.
