@@ -51,8 +51,8 @@ std::string_view OtherEncodingOf(std::string_view block, bool whole,
   return {};
 }
 
-std::string ConversionFrom(std::string_view encoding) {
-  return "iconv -f " + std::string(encoding) + " -t CP932";
+std::string ConversionFrom(std::string_view encoding, std::string_view to) {
+  return "iconv -f " + std::string(encoding) + " -t " + std::string(to);
 }
 
 }  // namespace vokhost

@@ -34,6 +34,7 @@ std::string_view OtherEncodingOf(std::string_view block, bool whole,
 
 // The conversion that the warning names for that encoding:
 // "iconv -f UTF-8 -t CP932".
-std::string ConversionFrom(std::string_view encoding);
+std::string ConversionFrom(std::string_view encoding,
+                           std::string_view to = "CP932");
 
 }  // namespace vokhost

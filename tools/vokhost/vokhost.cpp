@@ -11,6 +11,9 @@
 #include "host/stand_in_host.h"
 #include "ops/status.h"
 #include "tools/vokhost/call_arguments.h"
+#include "tools/vokhost/check_command.h"
+#include "tools/vokhost/conv_command.h"
+#include "tools/vokhost/conv_options.h"
 #include "tools/vokhost/cut_command.h"
 #include "tools/vokhost/cut_options.h"
 #include "tools/vokhost/exit_status.h"
@@ -278,6 +281,18 @@ int Run(const std::vector<std::string>& args) {
       return FlushedExitStatus();
     }
     return RunCut(options, cut);  // the library's own: no plug-in
+  }
+  if (options.command == "conv" || options.command == "check") {
+    const bool conv = options.command == "conv";
+    ConvOptions parsed;
+    if (!(conv ? ParseConvOptions : ParseCheckOptions)(options.arguments,
+                                                       &parsed, &error))
+      return UsageError(error);
+    if (parsed.help) {
+      WriteOutput(conv ? ConvUsage() : CheckUsage());
+      return FlushedExitStatus();
+    }
+    return conv ? RunConv(options, parsed) : RunCheck(options, parsed);
   }
 
   host::LoadedPlugin plugin;

@@ -86,7 +86,7 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     return false;
   }
   if (i >= args.size()) {
-    *error = "no command given (methods, call or cut)";
+    *error = "no command given (methods, call, cut, conv or check)";
     return false;
   }
   options->command = args[i++];
@@ -102,9 +102,11 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     }
     return true;
   }
-  if (options->command == "cut") {
+  if (options->command == "cut" || options->command == "conv" ||
+      options->command == "check") {
     if (options->lines) {
-      *error = "cut reads its input line by line itself; --lines is for call";
+      *error =
+          options->command + " reads its input itself; --lines is for call";
       return false;
     }
     options->arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i),
@@ -113,7 +115,7 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
   }
   if (options->command != "call") {
     *error = "unknown command '" + Shown(options->command) +
-             "' (methods, call or cut)";
+             "' (methods, call, cut, conv or check)";
     return false;
   }
   if (i >= args.size()) {
@@ -176,6 +178,8 @@ std::string VokhostUsage() {
   return R"(Usage: vokhost [OPTIONS] methods
   or:  vokhost [OPTIONS] call METHOD ARG...
   or:  vokhost [OPTIONS] cut [-d SEP] -f LIST [CUT OPTIONS] [FILE...]
+  or:  vokhost [OPTIONS] conv (--to-utf8 | --from-utf8) [-c] [FILE...]
+  or:  vokhost [OPTIONS] check [--json] [FILE...]
 
 Loads the Shift_JIS text plug-in, lets it register its methods, and lists
 them or calls one of them; or cuts fields out of lines with the same text
@@ -189,6 +193,14 @@ Commands:
                       of standard input; - is standard input), cut at SEP
                       as vok_NthField cuts: only on character boundaries,
                       letters in either case unless --mode says otherwise
+  conv                convert the FILEs from CP932 to UTF-8 (--to-utf8) or
+                      back (--from-utf8) in bounded memory; the first bytes
+                      that do not convert stop it, with their place, unless
+                      -c replaces them (vokhost conv --help)
+  check               one line per FILE: whether it is valid CP932, the
+                      extension characters it holds, what a round trip
+                      through Unicode or a strict Shift_JIS decoder would
+                      make of it (--json for programs; vokhost check --help)
 
 Options (before the command):
   --plugin PATH  load this plug-in (default: the one beside vokhost); cut
