@@ -2,6 +2,7 @@
 // into a query of the engine.
 #include "capi/occurrences.h"
 #include "capi/replacement.h"
+#include "capi/span_args.h"
 #include "capi/validate.h"
 #include "include/vokstr.h"
 #include "sjis/scan_kernels.h"
@@ -11,17 +12,6 @@
 #endif
 
 namespace {
-
-// A span may be null only when it is empty.
-bool SpanOk(const void* bytes, size_t length) {
-  return bytes != nullptr || length == 0;
-}
-
-const unsigned char* Bytes(const void* bytes) {
-  static const unsigned char kNothing = 0;
-  return bytes != nullptr ? static_cast<const unsigned char*>(bytes)
-                          : &kNothing;
-}
 
 // The query for a text and a pattern, or the status that refuses them.
 int MakeQuery(const void* text, size_t textLength, const void* pattern,
