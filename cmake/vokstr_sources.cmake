@@ -41,6 +41,10 @@ set(VOK_CAPI_SOURCES
   capi/replacement.cpp
   capi/validate.cpp
   capi/vokstr_api.cpp
+  capi/cp932_tables.cpp
+  capi/decode.cpp
+  capi/encode.cpp
+  capi/inspect.cpp
   capi/conversion_api.cpp
 )
 
