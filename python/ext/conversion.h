@@ -22,6 +22,10 @@ int vok_py_out_room(vok_py_out* out, size_t more);
 /* Appends bytes[0, size); 0, or -1 with MemoryError. */
 int vok_py_out_append(vok_py_out* out, const char* bytes, size_t size);
 void vok_py_out_free(vok_py_out* out);
+/* A new bytes object holding the output. */
+PyObject* vok_py_out_bytes(const vok_py_out* out);
+/* Asks for huge pages over the whole 2 MiB pages of [at, at + size). */
+void vok_py_advise_huge(void* at, size_t size);
 
 /* How errors= is served: by the library's strict or replace policy, or by
  * the codecs error handler of that name (any other name, or every name

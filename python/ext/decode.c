@@ -14,11 +14,11 @@ static const char* reason_of(uint32_t kind) {
 /* Decodes data[0, len) into out, each undecodable byte served by `policy`
  * (and `handler`); with `last` false a lead byte at the end is left for
  * the next call, and *consumed says how much was decoded. The handler's
- * replacements are written as UTF-8, with surrogates (surrogatepass) when
- * `as_str`. 0, or -1 with an exception. */
+ * replacements are written as UTF-8, with surrogates (surrogatepass). 0,
+ * or -1 with an exception. */
 static int decode_into(const char* data, Py_ssize_t len, int last, int policy,
-                       PyObject* handler, int as_str, PyObject* data_obj,
-                       vok_py_out* out, Py_ssize_t* consumed) {
+                       PyObject* handler, PyObject* data_obj, vok_py_out* out,
+                       Py_ssize_t* consumed) {
   Py_ssize_t base = 0; /* where the decoder's state started */
   Py_ssize_t at = 0;   /* the next byte to give it */
   vok_decoder state;
@@ -63,8 +63,7 @@ static int decode_into(const char* data, Py_ssize_t len, int last, int policy,
     PyObject* utf8 =
         PyBytes_Check(replacement)
             ? NULL
-            : PyUnicode_AsEncodedString(replacement, "utf-8",
-                                        as_str ? "surrogatepass" : "strict");
+            : PyUnicode_AsEncodedString(replacement, "utf-8", "surrogatepass");
     Py_DECREF(replacement);
     if (!utf8) {
       if (!PyErr_Occurred())
@@ -116,11 +115,20 @@ static PyObject* decode_call(PyObject* args, PyObject* kwargs, int as_str,
   vok_py_out out = {NULL, 0, 0};
   Py_ssize_t consumed = 0;
   if (policy >= 0 && decode_into(data.buf, data.len, final, policy, handler,
-                                 as_str, data_obj, &out, &consumed) == 0) {
-    result = as_str ? PyUnicode_DecodeUTF8(
-                          out.at, (Py_ssize_t)out.len,
-                          policy == VOK_PY_HANDLER ? "surrogatepass" : NULL)
-                    : PyBytes_FromStringAndSize(out.at, (Py_ssize_t)out.len);
+                                 data_obj, &out, &consumed) == 0) {
+    if (as_str || policy == VOK_PY_HANDLER) {
+      result = PyUnicode_DecodeUTF8(
+          out.at, (Py_ssize_t)out.len,
+          policy == VOK_PY_HANDLER ? "surrogatepass" : NULL);
+      /* A handler's surrogates fail here as the route through str fails. */
+      if (result && !as_str) {
+        PyObject* text = result;
+        result = PyUnicode_AsUTF8String(text);
+        Py_DECREF(text);
+      }
+    } else {
+      result = vok_py_out_bytes(&out);
+    }
   }
   vok_py_out_free(&out);
   Py_XDECREF(handler);

@@ -169,8 +169,7 @@ static int encode_text(PyObject* text, int policy, PyObject* handler,
 }
 
 static PyObject* bytes_of(vok_py_out* out, int ok) {
-  PyObject* result =
-      ok == 0 ? PyBytes_FromStringAndSize(out->at, (Py_ssize_t)out->len) : NULL;
+  PyObject* result = ok == 0 ? vok_py_out_bytes(out) : NULL;
   vok_py_out_free(out);
   return result;
 }
