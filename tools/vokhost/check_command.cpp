@@ -109,8 +109,9 @@ bool InspectInput(int fd, FileReport* report, char* buffer) {
   }
 }
 
-std::string Counted(uint64_t count, const char* what) {
-  return Grouped(count) + " " + what;
+// "1 code" or "2 codes".
+std::string Counted(uint64_t count, const char* one, const char* many) {
+  return Grouped(count) + " " + (count == 1 ? one : many);
 }
 
 std::string At(const Spot& spot) {
@@ -126,39 +127,43 @@ std::string ReportLine(const std::string& file, const FileReport& r) {
   } else {
     std::string what;
     if (s.invalid > 0)
-      what = Counted(s.invalid, "bytes") + " start no character";
+      what = Counted(s.invalid, "byte starts", "bytes start") + " no character";
     if (s.unassigned > 0)
-      what += (what.empty() ? "" : ", ") + Counted(s.unassigned, "codes") +
-              " that no table assigns";
+      what += (what.empty() ? "" : ", ") +
+              Counted(s.unassigned, "code", "codes") + " that no table assigns";
     if (what.empty()) what = "the last character is cut off";
     line += "not CP932 from " + At(*r.undecodable) + " on: " + what;
   }
   std::vector<std::string> parts;
-  const auto add = [&](uint64_t n, const char* what) {
-    if (n > 0) parts.push_back(Counted(n, what));
+  const auto add = [&](uint64_t n, const char* one, const char* many) {
+    if (n > 0) parts.push_back(Counted(n, one, many));
   };
-  add(s.nec_row13, "NEC row 13");
-  add(s.nec_ibm, "NEC-selected IBM");
-  add(s.ibm, "IBM");
-  add(s.user_defined, "user-defined");
-  add(s.single_extra, "single bytes 80, A0 or FD-FF");
+  add(s.nec_row13, "NEC row 13", "NEC row 13");
+  add(s.nec_ibm, "NEC-selected IBM", "NEC-selected IBM");
+  add(s.ibm, "IBM", "IBM");
+  add(s.user_defined, "user-defined", "user-defined");
+  add(s.single_extra, "single byte 80, A0 or FD-FF",
+      "single bytes 80, A0 or FD-FF");
   std::string extensions;
   for (const std::string& part : parts)
     extensions += (extensions.empty() ? "" : ", ") + part;
   line += "; " + (extensions.empty() ? std::string("no extension characters")
                                      : extensions);
-  line += r.change
-              ? "; " + Counted(s.round_trip_changes, "characters") +
-                    " change on a round trip, the first at " + At(*r.change)
-              : std::string(
-                    "; every character comes back on a round "
-                    "trip");
+  line += r.change ? "; " +
+                         Counted(s.round_trip_changes, "character changes",
+                                 "characters change") +
+                         " on a round trip, the first at " + At(*r.change)
+                   : std::string(
+                         "; every character comes back on a round "
+                         "trip");
   line += r.strict
               ? "; a strict Shift_JIS decoder rejects it at " + At(*r.strict)
               : std::string("; a strict Shift_JIS decoder takes it");
   if (!r.looksLike.empty())
     line += "; it looks like " + std::string(r.looksLike) + " (" +
-            ConversionFrom(r.looksLike) + " converts it)";
+            (r.looksLike == "UTF-8" ? std::string("vokhost conv --from-utf8")
+                                    : ConversionFrom(r.looksLike)) +
+            " converts it)";
   return line + "\n";
 }
 
