@@ -208,8 +208,19 @@ std::string Utf8Of(const wchar_t* w, int n) {
   return s;
 }
 
+// Wine's table lacks what Windows' holds for the single bytes 0xA0 and
+// 0xFD-0xFF (U+F8F0-U+F8F3): wine refuses to decode them, though it
+// encodes U+F8F0-U+F8F3 as them. Those are the only differences.
+bool WineLacks(const std::string& in) {
+  for (const char b : in) {
+    const auto u = static_cast<unsigned char>(b);
+    if (u == 0xA0 || u >= 0xFD) return true;
+  }
+  return false;
+}
+
 TEST(Conversion, DecodesEveryByteAndPairAsWindowsDoes) {
-  int compared = 0;
+  int compared = 0, wineLacks = 0;
   for (unsigned lead = 0; lead < 256; ++lead) {
     for (int trail = -1; trail < 256; ++trail) {
       std::string in(1, static_cast<char>(lead));
@@ -218,15 +229,23 @@ TEST(Conversion, DecodesEveryByteAndPairAsWindowsDoes) {
       const int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, in.data(),
                                         static_cast<int>(in.size()), w, 4);
       const Converted ours = Convert(kDecode, VOK_STRICT, in, {}, 16);
-      if (n == 0)
+      if (n == 0 && ours.status == VOK_OK && WineLacks(in)) {
+        ++wineLacks;
+      } else if (n == 0) {
         EXPECT_EQ(ours.status, VOK_INVALID) << lead << " " << trail;
-      else
+      } else {
         EXPECT_EQ(ours, (Converted{VOK_OK, Utf8Of(w, n), {}}))
             << lead << " " << trail;
+      }
       ++compared;
     }
   }
   EXPECT_EQ(compared, 256 * 257);
+  // None on Windows; under wine every input that holds one of the four as
+  // a character: 4 alone, 4 x 196 before a byte that is a character of its
+  // own (the 192 others and these 4), and 192 x 4 after one of the others.
+  EXPECT_TRUE(wineLacks == 0 || wineLacks == 4 + 4 * 196 + 192 * 4)
+      << wineLacks;
 }
 
 TEST(Conversion, EncodesEveryCharacterAsWindowsDoesWithoutBestFit) {
