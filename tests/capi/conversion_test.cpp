@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "include/vokstr.h"
+#include "tests/support/utf8_of.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -189,22 +190,10 @@ TEST(Conversion, RefusesBadArgumentsAndChangesNothing) {
 }
 
 #ifdef _WIN32
-// UTF-16 to UTF-8, written here for characters below U+10000.
+// UTF-16 to UTF-8, for characters below U+10000.
 std::string Utf8Of(const wchar_t* w, int n) {
   std::string s;
-  for (int k = 0; k < n; ++k) {
-    const unsigned c = static_cast<unsigned short>(w[k]);
-    if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else if (c < 0x800) {
-      s += static_cast<char>(0xC0 | c >> 6);
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      s += static_cast<char>(0xE0 | c >> 12);
-      s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (int k = 0; k < n; ++k) s += ::Utf8Of(static_cast<unsigned short>(w[k]));
   return s;
 }
 

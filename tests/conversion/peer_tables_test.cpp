@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "include/vokstr.h"
+#include "tests/support/utf8_of.h"
 
 namespace {
 
@@ -86,21 +87,6 @@ std::string Hex(const Result& r) {
     static const char kDigits[] = "0123456789ABCDEF";
     s += kDigits[b >> 4];
     s += kDigits[b & 15];
-  }
-  return s;
-}
-
-std::string Utf8Of(unsigned c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | c >> 6);
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | c >> 12);
-    s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
   }
   return s;
 }
