@@ -67,3 +67,11 @@ inline size_t AsciiRun(const unsigned char* in, size_t n, unsigned char* out) {
 #endif
   return i;
 }
+
+// The ASCII run at in[i] of in[0, n), copied to out[o] of out[0, cap) in
+// whole blocks, as far as both have room.
+inline size_t CopyAsciiRun(const unsigned char* in, size_t i, size_t n,
+                           unsigned char* out, size_t o, size_t cap) {
+  const size_t room = n - i < cap - o ? n - i : cap - o;
+  return AsciiRun<true>(in + i, room, out + o);
+}

@@ -79,8 +79,7 @@ void EncodeCommon(ConversionCall* call) {
     if (b < 0x80) {
       // An ASCII run between characters; its tail (less than a block) is
       // the caller's.
-      const size_t run =
-          AsciiRun<true>(in + i, std::min(n - i, cap - o), out + o);
+      const size_t run = CopyAsciiRun(in, i, n, out, o, cap);
       if (run == 0) break;
       i += run;
       o += run;
