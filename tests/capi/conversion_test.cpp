@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "include/vokstr.h"
+#include "tests/support/conversion_check.h"
 #include "tests/support/utf8_of.h"
 
 #ifdef _WIN32
@@ -141,6 +142,28 @@ TEST(Conversion, TheSameWhereverTheInputIsCutAndHoweverLittleRoom) {
       }
     }
   }
+}
+
+TEST(Conversion, AgreesWithTheReferenceOnRandomTexts) {
+  // Bytes at the edges of the byte classes and of UTF-8's, in random
+  // order, with the cut points and the room of the seed.
+  const unsigned char kEdges[] = {0x00, 0x3F, 0x40, 0x41, 0x7E, 0x7F, 0x80,
+                                  0x81, 0x85, 0x87, 0x9F, 0xA0, 0xA1, 0xBF,
+                                  0xC2, 0xDF, 0xE0, 0xE3, 0xED, 0xEE, 0xEF,
+                                  0xF0, 0xF4, 0xF9, 0xFA, 0xFC, 0xFD, 0xFF};
+  uint32_t x = 43;
+  for (int k = 0; k < 3000; ++k) {
+    std::string text;
+    x = x * 1664525u + 1013904223u;
+    const size_t length = x >> 26;
+    for (size_t i = 0; i < length; ++i) {
+      x = x * 1664525u + 1013904223u;
+      text += static_cast<char>(kEdges[(x >> 16) % sizeof kEdges]);
+    }
+    ASSERT_EQ(conversion_check::Fault(text, x), "") << k;
+  }
+  for (const std::string& text : kCp932Texts)
+    EXPECT_EQ(conversion_check::Fault(text, 12345), "");
 }
 
 TEST(Conversion, BadBytesAreCountedFromTheStreamsFirstByte) {
