@@ -25,6 +25,15 @@ inline size_t AsciiRun(const unsigned char* in, size_t n, unsigned char* out) {
     if constexpr (kCopy)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
   };
+  // A short run, between two characters that are not ASCII, ends in the
+  // first block.
+  if (n >= 16) {
+    const __m128i a = load(0);
+    store(0, a);
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(a));
+    if (mask != 0) return static_cast<size_t>(__builtin_ctz(mask));
+    i = 16;
+  }
   while (n - i >= 64) {
     const __m128i a = load(i), b = load(i + 16), c = load(i + 32),
                   d = load(i + 48);
@@ -57,4 +66,12 @@ inline size_t AsciiRun(const unsigned char* in, size_t n, unsigned char* out) {
   }
 #endif
   return i;
+}
+
+// The ASCII run at in[i] of in[0, n), copied to out[o] of out[0, cap) in
+// whole blocks, as far as both have room.
+inline size_t CopyAsciiRun(const unsigned char* in, size_t i, size_t n,
+                           unsigned char* out, size_t o, size_t cap) {
+  const size_t room = n - i < cap - o ? n - i : cap - o;
+  return AsciiRun<true>(in + i, room, out + o);
 }

@@ -55,8 +55,7 @@ int RunConversion(State* state, ConversionCall call, vok_progress* progress,
   if (state->held_n_ != 0 && (call.n > 0 || call.last))
     going = finish_held(state, &call);
   while (going && call.i < call.n) {
-    const size_t room = std::min(call.n - call.i, call.cap - call.o);
-    const size_t run = AsciiRun<true>(in + call.i, room, out + call.o);
+    const size_t run = CopyAsciiRun(in, call.i, call.n, out, call.o, call.cap);
     call.i += run;
     call.o += run;
     // Bytes the whole blocks left, one at a time.

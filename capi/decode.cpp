@@ -1,5 +1,10 @@
 #include "capi/decode.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "capi/ascii_run.h"
 #include "capi/conversion_step.h"
 #include "capi/cp932_tables.h"
 #include "sjis/sjis_chars.h"
@@ -72,11 +77,53 @@ bool FinishHeld(vok_decoder* state, ConversionCall* call) {
   return true;
 }
 
+// The common case: ASCII runs, and characters that decode with their
+// trail byte in the input and 4 bytes of room, written without a branch
+// on their length. Stops before anything else.
+void DecodeCommon(ConversionCall* call) {
+  const unsigned char* in = call->in;
+  unsigned char* out = call->out;
+  size_t i = call->i, o = call->o;
+  const size_t n = call->n, cap = call->cap;
+  while (i + 1 < n && cap - o >= 4) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      // An ASCII run between characters; its tail (less than a block) is
+      // the caller's.
+      const size_t run = CopyAsciiRun(in, i, n, out, o, cap);
+      if (run == 0) break;
+      i += run;
+      o += run;
+      continue;
+    }
+    uint32_t c = kCp932Single[b];
+    size_t step = 1;
+    if (c == kLeadByte) {
+      c = Cp932PairChar(b, in[i + 1]);
+      if (c == 0) break;
+      step = 2;
+    }
+    const uint32_t three = (0xE0u | c >> 12) | (0x80u | (c >> 6 & 0x3F)) << 8 |
+                           (0x80u | (c & 0x3F)) << 16;
+    const uint32_t two = (0xC0u | c >> 6) | (0x80u | (c & 0x3F)) << 8;
+    const bool wide = c >= 0x800;
+    const uint32_t bytes = wide ? three : two;
+    static_assert(std::endian::native == std::endian::little);
+    std::memcpy(out + o, &bytes, sizeof bytes);
+    o += wide ? 3 : 2;
+    i += step;
+  }
+  call->i = i;
+  call->o = o;
+}
+
 // The characters from in[i] while they are not ASCII; returns whether the
 // call goes on.
 bool DecodeNonAscii(vok_decoder* state, ConversionCall* call) {
   const unsigned char* in = call->in;
   while (call->i < call->n && in[call->i] >= 0x80) {
+    DecodeCommon(call);
+    if (call->i == call->n || in[call->i] < 0x80) break;
     const size_t i = call->i;
     const unsigned char b = in[i];
     uint32_t c = kCp932Single[b];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "capi/ascii_run.h"
 #include "capi/conversion_step.h"
 #include "capi/cp932_tables.h"
 #include "capi/utf8_read.h"
@@ -66,11 +67,42 @@ bool FinishHeld(vok_encoder* state, ConversionCall* call) {
   return true;
 }
 
+// The common case: ASCII runs, and characters of two or three bytes that
+// CP932 holds, with 2 bytes of room. Stops before anything else.
+void EncodeCommon(ConversionCall* call) {
+  const unsigned char* in = call->in;
+  unsigned char* out = call->out;
+  size_t i = call->i, o = call->o;
+  const size_t n = call->n, cap = call->cap;
+  while (i + 2 < n && cap - o >= 2) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      // An ASCII run between characters; its tail (less than a block) is
+      // the caller's.
+      const size_t run = CopyAsciiRun(in, i, n, out, o, cap);
+      if (run == 0) break;
+      i += run;
+      o += run;
+      continue;
+    }
+    const Utf8Read r = ReadUtf8(in + i, n - i);
+    const uint32_t code = r.kind == 0 ? CodeOf(r.c) : 0;
+    if (code == 0) break;
+    if (code >= 0x100) out[o++] = static_cast<unsigned char>(code >> 8);
+    out[o++] = static_cast<unsigned char>(code);
+    i += r.len;
+  }
+  call->i = i;
+  call->o = o;
+}
+
 // The characters from in[i] while they are not ASCII; returns whether the
 // call goes on.
 bool EncodeNonAscii(vok_encoder* state, ConversionCall* call) {
   const unsigned char* in = call->in;
   while (call->i < call->n && in[call->i] >= 0x80) {
+    EncodeCommon(call);
+    if (call->i == call->n || in[call->i] < 0x80) break;
     const size_t i = call->i;
     const Utf8Read r = ReadUtf8(in + i, call->n - i);
     if (r.kind == VOK_BAD_TRUNCATED && !call->last) {
