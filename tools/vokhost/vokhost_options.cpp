@@ -264,8 +264,10 @@ ordinary line: its result is printed, and its status 1 (no source) is no
 failure.
 
 An input of cut or --lines whose first block reads as UTF-8 and not as
-plausible Shift_JIS gets one warning on standard error (-q leaves it out)
-that names the conversion to run, iconv -f UTF-8 -t CP932; the run goes on.
+plausible Shift_JIS, or as UTF-16 (a byte order mark, or NULs at even or
+at odd offsets only), gets one warning on standard error (-q leaves it
+out) that names the conversion to run, such as iconv -f UTF-8 -t CP932;
+the run goes on.
 
 Exit status, the same for every command: 0 when every status was 0, 1 when a method reported a failure
 status, a line was too long, or a result was shown with \xHH escapes, 2 for
