@@ -1,6 +1,7 @@
 #!/bin/bash
 # The bash completion of vokhost: commands, vokhost's own options and the
-# cut options as --help lists them, method names after call.
+# cut options as --help lists them, method names after call, the options
+# of conv and check.
 # Usage: completion.sh COMPLETION_FILE VOKHOST
 source "$1"
 program=$2
@@ -17,10 +18,12 @@ expect() { # expect WANTED WORD...: the completions of the last WORD
     failed=1
   fi
 }
-expect "call cut" c
+expect "call cut conv check" c
 expect "--lines" --l
 expect "vok_NthField" --mode 1 call vok_N
 expect "--complement" -q cut --com
 expect "--output-delimiter=" cut -d , --ou
 expect "--zero-terminated" cut --ze
+expect "--from-utf8" conv --f
+expect "--json" check --j
 exit $failed
