@@ -1,15 +1,9 @@
 #include "capi/occurrences.h"
 
+#include "capi/search_cursor.h"
 #include "include/vokstr.h"
 #include "ops/scan_start.h"
 #include "sjis/debug_check.h"
-
-namespace {
-
-// Occurrences taken from a scan at a time.
-constexpr uint32_t kBatch = 256;
-
-}  // namespace
 
 bool StartQueryScan(const Query& q, SeparatorScan* scan) {
   return StartScanOf(scan, TextSpan{q.text, 0}, TextSpan{q.P, q.L},
@@ -47,39 +41,9 @@ int CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
 int FindOccurrencesFrom(const Query& q, size_t from, uint64_t* offsets,
                         size_t capacity, size_t* written) {
   VOK_DCHECK(capacity >= 1);
-  VOK_DCHECK(from <= q.n);
-  SeparatorScan scan;
-  if (!StartQueryScan(q, &scan)) return VOK_ERR_NO_MEMORY;
-  size_t got = 0;
-  PieceWalk walk = WalkFrom(&q, CleanCutAtOrBefore(q, from));
-  Piece piece;
-  while (got < capacity && NextPiece(&walk, &piece)) {
-    ScanPiece(q, &scan, piece);
-    size_t lastEnd = piece.begin;
-    uint32_t hits[kBatch];
-    while (got < capacity) {
-      // Once past `from`, every occurrence counts: no more than fit are
-      // asked for, and each is copied without a test.
-      const bool past = lastEnd >= from;
-      const size_t room = capacity - got;
-      const uint32_t want =
-          past && room < kBatch ? static_cast<uint32_t>(room) : kBatch;
-      const uint32_t batch = NextOccurrences(&scan, hits, want);
-      if (batch == 0) break;
-      if (past) {
-        for (uint32_t i = 0; i < batch; ++i)
-          offsets[got + i] = piece.begin + hits[i];
-        got += batch;
-      } else {
-        for (uint32_t i = 0; i < batch && got < capacity; ++i)
-          if (piece.begin + hits[i] >= from)
-            offsets[got++] = piece.begin + hits[i];
-      }
-      lastEnd = piece.begin + hits[batch - 1] + q.L;
-    }
-    FinishPiece(&walk, piece, lastEnd);
-  }
-  StopSeparatorScan(&scan);
-  *written = got;
+  SearchCursor cursor;
+  if (!StartSearchCursor(&cursor, q, from)) return VOK_ERR_NO_MEMORY;
+  *written = NextSearchHits(&cursor, offsets, capacity);
+  StopSearchCursor(&cursor);
   return VOK_OK;
 }

@@ -1,10 +1,14 @@
 // The functions of include/vokstr.h: their arguments checked and turned
 // into a query of the engine.
+#include <new>
+
 #include "capi/occurrences.h"
 #include "capi/replacement.h"
+#include "capi/search_cursor.h"
 #include "capi/span_args.h"
 #include "capi/validate.h"
 #include "include/vokstr.h"
+#include "sjis/heap.h"
 #include "sjis/scan_kernels.h"
 
 #ifndef VOK_VERSION_TEXT
@@ -36,6 +40,10 @@ int MakeQuery(const void* text, size_t textLength, const void* pattern,
 }
 
 }  // namespace
+
+struct vok_search {
+  SearchCursor cursor;
+};
 
 extern "C" {
 
@@ -80,6 +88,38 @@ int vok_find_all(const void* text, size_t text_len, const void* pattern,
     return VOK_OK;
   }
   return FindOccurrencesFrom(q, from, offsets, capacity, written);
+}
+
+int vok_search_new(const void* text, size_t text_len, const void* pattern,
+                   size_t pattern_len, unsigned flags, size_t from,
+                   vok_search** search) {
+  Query q;
+  const int status = MakeQuery(text, text_len, pattern, pattern_len, flags, &q);
+  if (status != VOK_OK) return status;
+  if (search == nullptr) return VOK_ERR_ARGUMENT;
+  void* block = HeapAllocate(sizeof(vok_search));
+  if (block == nullptr) return VOK_ERR_NO_MEMORY;
+  auto* const s = new (block) vok_search;
+  if (!StartSearchCursor(&s->cursor, q, from < q.n ? from : q.n)) {
+    HeapRelease(block);
+    return VOK_ERR_NO_MEMORY;
+  }
+  *search = s;
+  return VOK_OK;
+}
+
+int vok_search_next(vok_search* search, uint64_t* offsets, size_t capacity,
+                    size_t* written) {
+  if (search == nullptr || written == nullptr || !SpanOk(offsets, capacity))
+    return VOK_ERR_ARGUMENT;
+  *written = NextSearchHits(&search->cursor, offsets, capacity);
+  return VOK_OK;
+}
+
+void vok_search_free(vok_search* search) {
+  if (search == nullptr) return;
+  StopSearchCursor(&search->cursor);
+  HeapRelease(search);
 }
 
 int vok_replace(const void* text, size_t text_len, const void* old_,

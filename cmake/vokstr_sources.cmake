@@ -37,6 +37,7 @@ set(VOK_PLUGIN_SOURCES
 set(VOK_CAPI_SOURCES
   capi/piece_walk.cpp
   capi/occurrences.cpp
+  capi/search_cursor.cpp
   capi/replacement.cpp
   capi/validate.cpp
   capi/vokstr_api.cpp

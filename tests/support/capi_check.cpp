@@ -5,6 +5,7 @@
 
 #include "capi/occurrences.h"
 #include "capi/replacement.h"
+#include "capi/search_cursor.h"
 #include "tests/oracle/naive_model.h"
 
 namespace capi_check {
@@ -47,6 +48,22 @@ Offsets Walked(const Query& q, size_t capacity) {
       from = static_cast<size_t>(batch[i]) + q.L;
     }
   } while (written == capacity);
+  return all;
+}
+
+// Every occurrence from one search that goes on, `capacity` at a time.
+Offsets Continued(const Query& q, size_t capacity) {
+  SearchCursor cursor;
+  if (!StartSearchCursor(&cursor, q, 0)) return {UINT64_MAX};
+  Offsets all, batch(capacity);
+  size_t written = 0;
+  do {
+    written = NextSearchHits(&cursor, batch.data(), capacity);
+    all.insert(all.end(), batch.begin(), batch.begin() + written);
+  } while (written == capacity);
+  // Once at the end, it stays there.
+  if (NextSearchHits(&cursor, batch.data(), capacity) != 0) all.push_back(0);
+  StopSearchCursor(&cursor);
   return all;
 }
 
@@ -94,6 +111,9 @@ std::string Fault(const std::string& text, const std::string& pattern,
   for (size_t capacity : {size_t{1}, size_t{3}, size_t{1000}})
     if (Walked(q, capacity) != hits)
       return "walk by " + std::to_string(capacity);
+  for (size_t capacity : {size_t{1}, size_t{3}, size_t{1000}})
+    if (Continued(q, capacity) != hits)
+      return "search going on by " + std::to_string(capacity);
   // From every offset: the first occurrence of the whole text's sequence
   // at or after it.
   // Every offset of a short text, a spread of a longer one's.

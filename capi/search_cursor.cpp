@@ -1,0 +1,58 @@
+#include "capi/search_cursor.h"
+
+#include "capi/occurrences.h"
+#include "sjis/debug_check.h"
+
+namespace {
+
+// Occurrences taken from the engine's scan at a time.
+constexpr uint32_t kBatch = 256;
+
+}  // namespace
+
+bool StartSearchCursor(SearchCursor* c, const Query& q, size_t from) {
+  VOK_DCHECK(from <= q.n);
+  c->q = q;
+  if (!StartQueryScan(c->q, &c->scan)) return false;
+  c->walk = WalkFrom(&c->q, CleanCutAtOrBefore(c->q, from));
+  c->inPiece = false;
+  c->from = from;
+  c->lastEnd = 0;
+  return true;
+}
+
+size_t NextSearchHits(SearchCursor* c, uint64_t* offsets, size_t capacity) {
+  size_t got = 0;
+  uint32_t hits[kBatch];
+  while (got < capacity) {
+    if (!c->inPiece) {
+      if (!NextPiece(&c->walk, &c->piece)) break;
+      ScanPiece(c->q, &c->scan, c->piece);
+      c->inPiece = true;
+      c->lastEnd = c->piece.begin;
+    }
+    // No more are asked for than fit, so that none is taken from the scan
+    // and lost.
+    const size_t room = capacity - got;
+    const uint32_t want = room < kBatch ? static_cast<uint32_t>(room) : kBatch;
+    const uint32_t batch = NextOccurrences(&c->scan, hits, want);
+    if (batch == 0) {
+      FinishPiece(&c->walk, c->piece, c->lastEnd);
+      c->inPiece = false;
+      continue;
+    }
+    const size_t base = c->piece.begin;
+    if (c->lastEnd >= c->from) {
+      // Past `from`, every occurrence counts: each is copied without a test.
+      for (uint32_t i = 0; i < batch; ++i) offsets[got + i] = base + hits[i];
+      got += batch;
+    } else {
+      for (uint32_t i = 0; i < batch; ++i)
+        if (base + hits[i] >= c->from) offsets[got++] = base + hits[i];
+    }
+    c->lastEnd = base + hits[batch - 1] + c->q.L;
+  }
+  return got;
+}
+
+void StopSearchCursor(SearchCursor* c) { StopSeparatorScan(&c->scan); }
