@@ -145,22 +145,29 @@ TEST(Conversion, TheSameWhereverTheInputIsCutAndHoweverLittleRoom) {
 }
 
 TEST(Conversion, AgreesWithTheReferenceOnRandomTexts) {
-  // Bytes at the edges of the byte classes and of UTF-8's, in random
-  // order, with the cut points and the room of the seed.
-  const unsigned char kEdges[] = {0x00, 0x3F, 0x40, 0x41, 0x7E, 0x7F, 0x80,
-                                  0x81, 0x85, 0x87, 0x9F, 0xA0, 0xA1, 0xBF,
-                                  0xC2, 0xDF, 0xE0, 0xE3, 0xED, 0xEE, 0xEF,
-                                  0xF0, 0xF4, 0xF9, 0xFA, 0xFC, 0xFD, 0xFF};
+  // Characters of every class, and now and then a byte at the edge of the
+  // byte classes or of UTF-8's, so that texts go on valid past a few
+  // vector blocks before they hold a bad byte; with the cut points and the
+  // room of the seed.
+  const char* const kPieces[] = {"a",        "Z ",           "\x82\xa0",
+                                 "\x88\x9f", "\x87\x40",     "\xed\x40",
+                                 "\xfa\x40", "\xf0\x40",     "\xb1",
+                                 "\x81\x81", "\xe3\x81\x82", "\xc2\xa7",
+                                 "\x81\x5c"};
+  const unsigned char kEdges[] = {0x00, 0x3F, 0x40, 0x7E, 0x7F, 0x80, 0x81,
+                                  0x85, 0x9F, 0xA0, 0xBF, 0xC2, 0xE0, 0xED,
+                                  0xEF, 0xF0, 0xF4, 0xFC, 0xFD, 0xFF};
   uint32_t x = 43;
+  const auto next = [&x] { return (x = x * 1664525u + 1013904223u) >> 8; };
   for (int k = 0; k < 3000; ++k) {
     std::string text;
-    x = x * 1664525u + 1013904223u;
-    const size_t length = x >> 26;
-    for (size_t i = 0; i < length; ++i) {
-      x = x * 1664525u + 1013904223u;
-      text += static_cast<char>(kEdges[(x >> 16) % sizeof kEdges]);
-    }
-    ASSERT_EQ(conversion_check::Fault(text, x), "") << k;
+    const size_t pieces = next() % 200;
+    for (size_t i = 0; i < pieces; ++i)
+      if (next() % 40 == 0)
+        text += static_cast<char>(kEdges[next() % sizeof kEdges]);
+      else
+        text += kPieces[next() % (sizeof kPieces / sizeof kPieces[0])];
+    ASSERT_EQ(conversion_check::Fault(text, next()), "") << k;
   }
   for (const std::string& text : kCp932Texts)
     EXPECT_EQ(conversion_check::Fault(text, 12345), "");
