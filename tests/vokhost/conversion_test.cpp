@@ -210,8 +210,12 @@ TEST(VokhostCheck, ReportsWhatEachFileHolds) {
 }
 
 TEST(VokhostCheck, WritesJsonForPrograms) {
-  const std::string file =
-      ScratchFile("check \"1\".txt", "x\n\x87\x40\xEE\xEF\x81");
+#if defined(_WIN32)
+  const char* kName = "check 1.txt";  // no quote in a Windows file name
+#else
+  const char* kName = "check \"1\".txt";
+#endif
+  const std::string file = ScratchFile(kName, "x\n\x87\x40\xEE\xEF\x81");
   const Outcome run = RunVokhost({"check", "--json", file});
   EXPECT_EQ(run.exitCode, 1);
   std::string name;

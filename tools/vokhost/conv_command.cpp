@@ -48,9 +48,10 @@ std::string BadBytes(const Converter& c, std::string_view piece, uint64_t at,
   std::string bytes;
   for (uint64_t i = at; i < at + length; ++i) {
     if (i >= c.offset && i - c.offset < piece.size())
-      bytes.push_back(piece[i - c.offset]);
+      bytes.push_back(piece[static_cast<size_t>(i - c.offset)]);
     else if (i < c.offset && c.offset - i <= c.tail.size())
-      bytes.push_back(c.tail[c.tail.size() - (c.offset - i)]);
+      bytes.push_back(
+          c.tail[c.tail.size() - static_cast<size_t>(c.offset - i)]);
   }
   return bytes;
 }
