@@ -38,8 +38,8 @@ struct Route {
   std::string name;
   std::function<size_t(const Bytes& in, Bytes& out)> run;
   double best = 1e30;
-  bool failed = false;
-  bool checks = true;  // whether its output must equal the reference
+  const char* failed = nullptr;  // why it failed, if it did
+  bool checks = true;            // whether its output must equal the reference
 };
 
 size_t VokDecode(const Bytes& in, Bytes& out) {
@@ -87,14 +87,13 @@ size_t Icu(const char* to, const char* from, const Bytes& in, Bytes& out) {
                         nullptr, &status);
   char* dst = reinterpret_cast<char*>(out.data());
   const char* src = reinterpret_cast<const char*>(in.data());
-  ucnv_convertEx(target, source, &dst, dst + out.size(), &src,
-                 src + in.size(), nullptr, nullptr, nullptr, nullptr, true,
-                 true, &status);
+  ucnv_convertEx(target, source, &dst, dst + out.size(), &src, src + in.size(),
+                 nullptr, nullptr, nullptr, nullptr, true, true, &status);
   ucnv_close(source);
   ucnv_close(target);
-  return U_FAILURE(status) ? SIZE_MAX
-                           : static_cast<size_t>(
-                                 dst - reinterpret_cast<char*>(out.data()));
+  return U_FAILURE(status)
+             ? SIZE_MAX
+             : static_cast<size_t>(dst - reinterpret_cast<char*>(out.data()));
 }
 
 size_t Copy(const Bytes& in, Bytes& out) {
@@ -141,10 +140,13 @@ void Measure(const char* title, const Bytes& in, std::vector<Route>& routes,
       const size_t n = r.run(in, out);
       const double s =
           std::chrono::duration<double>(Clock::now() - start).count();
-      if (n == SIZE_MAX ||
-          (r.checks && (n != reference.size() ||
-                        std::memcmp(out.data(), reference.data(), n) != 0))) {
-        r.failed = true;
+      if (n == SIZE_MAX) {
+        r.failed = "refused the input";
+        continue;
+      }
+      if (r.checks && (n != reference.size() ||
+                       std::memcmp(out.data(), reference.data(), n) != 0)) {
+        r.failed = "wrote other bytes";
         continue;
       }
       if (s < r.best) r.best = s;
@@ -154,7 +156,7 @@ void Measure(const char* title, const Bytes& in, std::vector<Route>& routes,
   const double limit = routes[0].best;
   for (const Route& r : routes) {
     if (r.failed)
-      std::printf("  %-22s FAILED\n", r.name.c_str());
+      std::printf("  %-22s FAILED (%s)\n", r.name.c_str(), r.failed);
     else
       std::printf("  %-22s %9.0f MB/s  %6.3fx memcpy\n", r.name.c_str(),
                   static_cast<double>(in.size()) / r.best / 1e6,
@@ -182,10 +184,10 @@ int main(int argc, char** argv) {
     }
     utf8.resize(n);
     std::vector<Route> decode = {
-        {"memcpy", Copy, 1e30, false, false},
-        {"vok_count", Count, 1e30, false, false},
-        {"vok_validate", Validate, 1e30, false, false},
-        {"vok_inspect", Inspect, 1e30, false, false},
+        {"memcpy", Copy, 1e30, nullptr, false},
+        {"vok_count", Count, 1e30, nullptr, false},
+        {"vok_validate", Validate, 1e30, nullptr, false},
+        {"vok_inspect", Inspect, 1e30, nullptr, false},
         {"vok_decode", VokDecode},
 #ifdef VOK_WITH_ENCODING_RS
         {"encoding_rs",
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
          }},
     };
     std::vector<Route> encode = {
-        {"memcpy", Copy, 1e30, false, false},
+        {"memcpy", Copy, 1e30, nullptr, false},
         {"vok_encode", VokEncode},
 #ifdef VOK_WITH_ENCODING_RS
         {"encoding_rs",
