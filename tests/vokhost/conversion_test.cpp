@@ -62,7 +62,7 @@ TEST(VokhostConv, StopsAtBytesThatDoNotConvertNamingTheirPlace) {
        "x\n\x95",
        "x\n",
        "line 2, column 1, byte offset 2: the input ends inside a character "
-       "(bytes 95)"},
+       "(byte 95)"},
       // A lead byte held from one piece to the next.
       {{"--to-utf8"},
        a + "\x81 ",
@@ -93,7 +93,7 @@ TEST(VokhostConv, StopsAtBytesThatDoNotConvertNamingTheirPlace) {
       {{"--replace", "--from-utf8"},
        "\xFF\xC2\xA5x",
        "??x",
-       "line 1, column 1, byte offset 0: bytes FF are not UTF-8; 2 places "
+       "line 1, column 1, byte offset 0: byte FF is not UTF-8; 2 places "
        "were replaced by ?"},
   };
   for (const Case& c : cases) {

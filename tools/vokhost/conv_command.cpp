@@ -56,22 +56,21 @@ std::string BadBytes(const Converter& c, std::string_view piece, uint64_t at,
   return bytes;
 }
 
-std::string WhatFailed(const Converter& c, const vok_progress& step,
-                       const std::string& bytes) {
-  const std::string shown = "bytes " + hex::Encode(bytes, ' ');
+std::string WhatFailed(const vok_progress& step, const std::string& bytes) {
+  const bool one = bytes.size() == 1;
+  const std::string shown =
+      (one ? "byte " : "bytes ") + hex::Encode(bytes, ' ');
   switch (step.bad_kind) {
     case VOK_BAD_TRUNCATED:
       return "the input ends inside a character (" + shown + ")";
     case VOK_BAD_UNASSIGNED:
       return shown + " are a code that no CP932 table assigns";
     case VOK_BAD_UTF8:
-      return shown + " are not UTF-8";
+      return shown + (one ? " is" : " are") + " not UTF-8";
     case VOK_BAD_UNMAPPED:
       return "the character of " + shown + " has no CP932 code";
     default:
-      return (c.toUtf8 ? std::string("byte ") + hex::Encode(bytes, ' ')
-                       : shown) +
-             " starts no CP932 character";
+      return shown + (one ? " starts" : " start") + " no CP932 character";
   }
 }
 
@@ -136,7 +135,7 @@ bool ConvertPiece(Converter* c, std::string_view piece, bool last,
     if (c->replaced++ == 0)
       c->first = "vokhost: conv: " + name + ", " + PlaceText(where) +
                  ", byte offset " + Grouped(step.bad_at) + ": " +
-                 WhatFailed(*c, step, bytes);
+                 WhatFailed(step, bytes);
     if (!c->replace) return false;
     const std::string_view mark = c->toUtf8 ? "\xEF\xBF\xBD" : "?";
     WriteOutput(mark);
