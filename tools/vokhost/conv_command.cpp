@@ -181,8 +181,10 @@ int ConvertInput(int fd, const std::string& name, const ConvOptions& conv,
         WriteMessage(c.first + "\n");
         return kExitFailureStatus;
       }
-      // The last bytes, for the message about a character they start.
-      c.tail.assign(piece.substr(piece.size() < 3 ? 0 : piece.size() - 3));
+      // The last three bytes, for the message about a character they
+      // start: a held one may have come in several short reads.
+      c.tail.append(piece.substr(piece.size() < 3 ? 0 : piece.size() - 3));
+      if (c.tail.size() > 3) c.tail.erase(0, c.tail.size() - 3);
       c.offset += piece.size();
       at += piece.size();
     } while (at < block.size());
