@@ -142,8 +142,63 @@ done:
 
 /* A str through its UTF-8 form; one with surrogates has them all served
  * by the handler (strict raising). */
+/* The characters of a long str are taken this many at a time, so that
+ * their UTF-8 form stays small and warm instead of a second copy of the
+ * whole text in fresh pages. */
+#define VOK_PY_CHARS_A_PIECE ((Py_ssize_t)1 << 16)
+
+/* A long str in pieces, each through its UTF-8 form, as long as no piece
+ * holds a surrogate or (strict) a character CP932 lacks. 1 when done; 0
+ * when the whole text must go the way errors are reported, `out` as it
+ * was; -1 with an exception. */
+static int encode_pieces(PyObject* text, int policy, vok_py_out* out) {
+  const Py_ssize_t length = PyUnicode_GetLength(text);
+  const size_t kept = out->len;
+  for (Py_ssize_t at = 0; at < length; at += VOK_PY_CHARS_A_PIECE) {
+    const Py_ssize_t end =
+        length - at < VOK_PY_CHARS_A_PIECE ? length : at + VOK_PY_CHARS_A_PIECE;
+    PyObject* piece = PyUnicode_Substring(text, at, end);
+    PyObject* utf8 = piece ? PyUnicode_AsUTF8String(piece) : NULL;
+    Py_XDECREF(piece);
+    if (!utf8) {
+      if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) return -1;
+      PyErr_Clear();
+      out->len = kept;
+      return 0;
+    }
+    const size_t size = (size_t)PyBytes_Size(utf8);
+    vok_encoder state;
+    vok_encoder_init(&state, policy == VOK_PY_REPLACE ? VOK_REPLACE : 0u);
+    if (vok_py_out_room(out, VOK_ENCODE_BOUND(size)) < 0) {
+      Py_DECREF(utf8);
+      return -1;
+    }
+    vok_progress step;
+    int status;
+    VOK_PY_SCAN(size, status = vok_encode(&state, PyBytes_AsString(utf8), size,
+                                          1, out->at + out->len,
+                                          out->cap - out->len, &step));
+    Py_DECREF(utf8);
+    if (status < 0) {
+      vok_py_fail(status);
+      return -1;
+    }
+    if (status == VOK_INVALID) {
+      out->len = kept;
+      return 0;
+    }
+    out->len += step.written;
+  }
+  return 1;
+}
+
 static int encode_text(PyObject* text, int policy, PyObject* handler,
                        vok_py_out* out) {
+  if (policy != VOK_PY_HANDLER &&
+      PyUnicode_GetLength(text) > VOK_PY_CHARS_A_PIECE) {
+    const int done = encode_pieces(text, policy, out);
+    if (done != 0) return done < 0 ? -1 : 0;
+  }
   PyObject* utf8 = PyUnicode_AsUTF8String(text);
   PyObject* own_handler = NULL;
   if (!utf8) {

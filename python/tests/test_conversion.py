@@ -140,6 +140,15 @@ def test_encode_errors_as_the_codec_raises_and_handles_them(errors):
         assert outcome(vokstr.encode, text, errors) == expected, text
 
 
+def test_a_long_text_fails_where_its_bad_character_is():
+    # Past the pieces a long str is encoded in.
+    for bad in ("€", "\udc80"):
+        text = "表" * 100_000 + bad + "a" * 100_000
+        for errors in ("strict", "replace", "surrogateescape"):
+            assert (outcome(vokstr.encode, text, errors)
+                    == outcome(str.encode, text, "cp932", errors))
+
+
 BAD_UTF8 = [b"\xff", b"a\xe3\x81", b"\xe3\x81Ab", b"\xc0\xaf", b"\xed\xa0\x80",
             b"x\xc2\xa9y", b"\xf4\x90\x80\x80"]
 
