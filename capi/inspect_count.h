@@ -70,7 +70,7 @@ inline size_t CountBlocks(vok_inspection* r, const unsigned char* text,
     uint64_t next = carry;
     const uint64_t trails = Trails(c.lead, &next);
     if (FirstBad(c, trails) < 64 || (next != 0 && !IsSjisTrail(text[i + 64]))) {
-      i = CountChars(r, text, i + carry, i + 64, n);
+      i = CountChars(r, text, i + static_cast<size_t>(carry), i + 64, n);
       carry = 0;
       continue;
     }
@@ -84,7 +84,7 @@ inline size_t CountBlocks(vok_inspection* r, const unsigned char* text,
     carry = next;
     i += 64;
   }
-  return i + carry;
+  return i + static_cast<size_t>(carry);
 }
 #endif
 
