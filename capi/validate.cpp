@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "capi/block_classes.h"
+#include "capi/blocks_avx2.h"
 #include "sjis/sjis_chars.h"
 
 namespace {
@@ -42,22 +43,23 @@ size_t FirstInvalidFrom(const unsigned char* text, size_t i, size_t n) {
 }  // namespace
 
 size_t FirstInvalidByte(const unsigned char* text, size_t n) {
-  size_t i = 0;
+  size_t from = 0;
 #if defined(VOK_BLOCK_CLASSES)
-  // 64 bytes at a time: the trail bytes found from the lead bytes, then
-  // any start or trail that may not be one.
-  uint64_t carry = 0;
-  for (; n - i >= 64; i += 64) {
-    if (carry == 0 && AllAscii64(text + i)) continue;
-    const BlockClasses c = Classify(text + i);
-    const int bad = FirstBad(c, Trails(c.lead, &carry));
-    if (bad < 64) return i + bad;  // i - 1 for a lead byte before the block
-  }
-  if (carry != 0) {
-    // The last block's last byte is a lead byte at a character start.
-    if (i == n || !IsSjisTrail(text[i])) return i - 1;
-    ++i;
-  }
+  BlocksRead read{false, 0};
+  switch (BlockLoopsInUse()) {
+#if defined(VOK_BLOCKS_AVX2)
+    case 2:
+      read = FirstInvalidInBlocksAvx2(text, n);
+      break;
 #endif
-  return FirstInvalidFrom(text, i, n);
+    case 1:
+      read = FirstInvalidInBlocks(text, n);
+      break;
+    default:
+      break;
+  }
+  if (read.found) return read.at;
+  from = read.at;
+#endif
+  return FirstInvalidFrom(text, from, n);
 }

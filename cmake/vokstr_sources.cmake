@@ -45,6 +45,7 @@ set(VOK_CAPI_SOURCES
   capi/decode.cpp
   capi/encode.cpp
   capi/inspect.cpp
+  capi/blocks_avx2.cpp
   capi/conversion_api.cpp
 )
 
@@ -60,6 +61,8 @@ function(vok_kernel_flags prefix)
     set_source_files_properties(${prefix}sjis/scan_sse2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-msse2")
     set_source_files_properties(${prefix}sjis/scan_avx2.cpp
+      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
+    set_source_files_properties(${prefix}capi/blocks_avx2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
     # Only where the kernel is carried (VOK_CARRIES_AVX512: 64-bit x86
     # outside Windows); elsewhere the file compiles to nothing, and none of

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "include/vokstr.h"
+#include "sjis/scan_kernels.h"
 #include "tests/support/conversion_check.h"
 #include "tests/support/utf8_of.h"
 
@@ -157,18 +158,28 @@ TEST(Conversion, AgreesWithTheReferenceOnRandomTexts) {
   const unsigned char kEdges[] = {0x00, 0x3F, 0x40, 0x7E, 0x7F, 0x80, 0x81,
                                   0x85, 0x9F, 0xA0, 0xBF, 0xC2, 0xE0, 0xED,
                                   0xEF, 0xF0, 0xF4, 0xFC, 0xFD, 0xFF};
-  uint32_t x = 43;
-  const auto next = [&x] { return (x = x * 1664525u + 1013904223u) >> 8; };
-  for (int k = 0; k < 3000; ++k) {
-    std::string text;
-    const size_t pieces = next() % 200;
-    for (size_t i = 0; i < pieces; ++i)
-      if (next() % 40 == 0)
-        text += static_cast<char>(kEdges[next() % sizeof kEdges]);
-      else
-        text += kPieces[next() % (sizeof kPieces / sizeof kPieces[0])];
-    ASSERT_EQ(conversion_check::Fault(text, next()), "") << k;
+  // Under each search kernel the processor runs, which chooses how
+  // vok_validate and vok_inspect read blocks (a character at a time under
+  // the scalar one).
+  for (int kernel = 0; kernel < SearchKernelCount; ++kernel) {
+    if (!SelectSearchKernel(kernel)) continue;
+    SCOPED_TRACE(kScanKernels[kernel].name);
+    uint32_t x = 43;
+    const auto next = [&x] { return (x = x * 1664525u + 1013904223u) >> 8; };
+    for (int k = 0; k < 3000; ++k) {
+      std::string text;
+      const size_t pieces = next() % 200;
+      for (size_t i = 0; i < pieces; ++i)
+        if (next() % 40 == 0)
+          text += static_cast<char>(kEdges[next() % sizeof kEdges]);
+        else
+          text += kPieces[next() % (sizeof kPieces / sizeof kPieces[0])];
+      const std::string fault = conversion_check::Fault(text, next());
+      if (!fault.empty()) SelectSearchKernel(SearchKernelAuto);
+      ASSERT_EQ(fault, "") << k;
+    }
   }
+  SelectSearchKernel(SearchKernelAuto);
   for (const std::string& text : kCp932Texts)
     EXPECT_EQ(conversion_check::Fault(text, 12345), "");
 }
