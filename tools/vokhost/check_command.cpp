@@ -233,15 +233,10 @@ int RunCheck(const VokhostOptions& options, const ConvOptions& check) {
   int worst = kExitOk;
   for (const std::string& file : files) {
     int fd = 0;
-    if (file != "-") {
-      std::string error;
-      if (!OpenInputFile(file, &fd, &error)) {
-        WriteMessage("vokhost: " + error + "\n");
-        worst = kExitUsage;
-        continue;
-      }
-    } else {
-      fd = OpenStandardInput();
+    std::string name;
+    if (!OpenNamedInput(file, &fd, &name)) {
+      worst = kExitUsage;
+      continue;
     }
     FileReport report;
     const bool read = InspectInput(fd, &report, buffer.get());
@@ -249,7 +244,7 @@ int RunCheck(const VokhostOptions& options, const ConvOptions& check) {
     CloseInput(fd);
     const std::string shownName = file == "-" ? "standard input" : file;
     if (!read) {
-      WriteMessage("vokhost: check: cannot read " + shownName + ": " +
+      WriteMessage("vokhost: check: cannot read " + name + ": " +
                    std::strerror(reason) + "\n");
       worst = kExitInputOutput;
       continue;

@@ -208,17 +208,10 @@ int RunConv(const VokhostOptions& options, const ConvOptions& conv) {
   int worst = kExitOk;
   for (const std::string& file : files) {
     int fd = 0;
-    std::string name = "standard input";
-    if (file != "-") {
-      std::string error;
-      if (!OpenInputFile(file, &fd, &error)) {
-        WriteMessage("vokhost: " + error + "\n");
-        worst = kExitUsage;
-        continue;
-      }
-      name = "file '" + file + "'";
-    } else {
-      fd = OpenStandardInput();
+    std::string name;
+    if (!OpenNamedInput(file, &fd, &name)) {
+      worst = kExitUsage;
+      continue;
     }
     const int status =
         ConvertInput(fd, name, conv, options.quiet, buffer.get());

@@ -1,77 +1,74 @@
 #include "tools/vokhost/conv_options.h"
 
-#include "tools/vokhost/terminal_encoding.h"
+#include "tools/vokhost/option_table.h"
 #include "tools/vokhost/vokhost_options.h"
 
 namespace vokhost {
 namespace {
 
-// Reads `args` into `options`: files, and the options `take` knows (true
-// when it took args[i]). False with a message for any other option.
-template <typename Take>
-bool ParseFiles(const std::vector<std::string>& args, const char* command,
-                ConvOptions* options, std::string* error, Take&& take) {
-  bool optionsEnded = false;
-  for (const std::string& arg : args) {
-    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      options->files.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options->help = true;
-      return true;
-    } else if (!take(arg)) {
-      *error = std::string(command) + ": " +
-               (IsVokhostOption(arg)
-                    ? "vokhost's own options come before the command, as in "
-                      "vokhost " +
-                          arg + " " + command + " ..."
-                    : "unknown option '" + Shown(arg) + "'");
-      return false;
-    }
+// The direction `direction`, refused when the other one was given.
+bool SetDirection(ConvOptions* conv, Direction direction, std::string* error) {
+  if (conv->direction != Direction::None && conv->direction != direction) {
+    *error = "--to-utf8 and --from-utf8 exclude each other";
+    return false;
   }
+  conv->direction = direction;
   return true;
+}
+
+constexpr Option<ConvOptions> kConvOptions[] = {
+    {"", "--to-utf8", false,
+     [](ConvOptions* conv, const std::string&, std::string* error) {
+       return SetDirection(conv, Direction::ToUtf8, error);
+     }},
+    {"", "--from-utf8", false,
+     [](ConvOptions* conv, const std::string&, std::string* error) {
+       return SetDirection(conv, Direction::FromUtf8, error);
+     }},
+    {"-c", "--replace", false, &SetFlag<&ConvOptions::replace>},
+    {"-h", "--help", false, &SetFlag<&ConvOptions::help>, true},
+};
+
+constexpr Option<ConvOptions> kCheckOptions[] = {
+    {"", "--json", false, &SetFlag<&ConvOptions::json>},
+    {"-h", "--help", false, &SetFlag<&ConvOptions::help>, true},
+};
+
+// One of vokhost's own options given after `command`, or any other.
+std::string UnknownAfter(const char* command, const std::string& arg) {
+  if (IsVokhostOption(arg))
+    return "vokhost's own options come before the command, as in vokhost " +
+           arg + " " + command + " ...";
+  return UnknownOptionMessage(arg);
+}
+
+std::string UnknownConvOption(const std::string& arg) {
+  return UnknownAfter("conv", arg);
+}
+
+std::string UnknownCheckOption(const std::string& arg) {
+  return UnknownAfter("check", arg);
 }
 
 }  // namespace
 
 bool ParseConvOptions(const std::vector<std::string>& args, ConvOptions* conv,
                       std::string* error) {
-  bool twice = false;
-  const bool parsed =
-      ParseFiles(args, "conv", conv, error, [&](const std::string& arg) {
-        const Direction direction = arg == "--to-utf8"     ? Direction::ToUtf8
-                                    : arg == "--from-utf8" ? Direction::FromUtf8
-                                                           : Direction::None;
-        if (direction != Direction::None) {
-          twice |= conv->direction != Direction::None &&
-                   conv->direction != direction;
-          conv->direction = direction;
-          return true;
-        }
-        if (arg != "-c" && arg != "--replace") return false;
-        conv->replace = true;
-        return true;
-      });
-  if (!parsed || conv->help) return parsed;
-  if (twice) {
-    *error = "conv: --to-utf8 and --from-utf8 exclude each other";
+  size_t at = 0;
+  if (!ParseOptions<ConvOptions>(kConvOptions, args, &at, Operands::Mixed, conv,
+                                 &conv->files, error, &UnknownConvOption))
     return false;
-  }
-  if (conv->direction == Direction::None) {
-    *error = "conv: --to-utf8 or --from-utf8 is needed";
-    return false;
-  }
-  return true;
+  if (conv->help || conv->direction != Direction::None) return true;
+  *error = "--to-utf8 or --from-utf8 is needed";
+  return false;
 }
 
 bool ParseCheckOptions(const std::vector<std::string>& args, ConvOptions* check,
                        std::string* error) {
-  return ParseFiles(args, "check", check, error, [&](const std::string& arg) {
-    if (arg != "--json") return false;
-    check->json = true;
-    return true;
-  });
+  size_t at = 0;
+  return ParseOptions<ConvOptions>(kCheckOptions, args, &at, Operands::Mixed,
+                                   check, &check->files, error,
+                                   &UnknownCheckOption);
 }
 
 std::string ConvUsage() {

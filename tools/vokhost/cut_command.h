@@ -2,6 +2,8 @@
 // the separators it accepts, exactly as it cuts each line on its own.
 #pragma once
 
+#include <string>
+
 #include "tools/vokhost/cut_options.h"
 #include "tools/vokhost/vokhost_options.h"
 
