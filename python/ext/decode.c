@@ -36,7 +36,7 @@ static int decode_into(const char* data, Py_ssize_t len, int last, int policy,
                                            out->at + out->len,
                                            out->cap - out->len, &done));
     if (status < 0) {
-      vok_py_fail(status);
+      vok_py_fail(status, "data");
       return -1;
     }
     out->len += done.written;

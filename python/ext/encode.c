@@ -88,7 +88,7 @@ static int encode_into(const char* utf8, size_t len, int policy,
                            &state, utf8 + at, piece, len - at == piece,
                            out->at + out->len, out->cap - out->len, &step));
     if (status < 0) {
-      vok_py_fail(status);
+      vok_py_fail(status, "data");
       goto done;
     }
     out->len += step.written;
@@ -180,7 +180,7 @@ static int encode_pieces(PyObject* text, int policy, vok_py_out* out) {
                                           out->cap - out->len, &step));
     Py_DECREF(utf8);
     if (status < 0) {
-      vok_py_fail(status);
+      vok_py_fail(status, "data");
       return -1;
     }
     if (status == VOK_INVALID) {

@@ -12,7 +12,7 @@ PyObject* vok_py_inspect(PyObject* self, PyObject* data_obj) {
               status = vok_inspect(data.buf, (size_t)data.len, &report));
   const uint64_t len = (uint64_t)data.len;
   PyBuffer_Release(&data);
-  if (status != VOK_OK) return vok_py_fail(status);
+  if (status != VOK_OK) return vok_py_fail(status, "data");
   const struct {
     const char* name;
     uint64_t value;
