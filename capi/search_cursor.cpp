@@ -44,7 +44,7 @@ size_t NextSearchHits(SearchCursor* c, uint64_t* offsets, size_t capacity) {
       c->inPiece = false;
       continue;
     }
-    c->lastEnd = hits[batch - 1] + c->q.L;
+    c->lastEnd = static_cast<size_t>(hits[batch - 1]) + c->q.L;
     if (hits[0] >= c->from) {
       // From `from` on, every occurrence counts.
       got += batch;
