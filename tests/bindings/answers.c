@@ -1,0 +1,133 @@
+/* The C library's answers to the bindings' table of cases
+ * (tests/bindings/cases.txt, on stdin), one line per answer:
+ *   N count C            N find FROM AT       (FROM 0 and 1)
+ *   N all O,O,...        N search O,O,...     (from 1, in batches of 2)
+ *   N replace HEX R      N replace1 HEX R     (all, and the first one)
+ *   N split HEX,HEX,...  (the fields cut at every occurrence)
+ *   N validate AT
+ * N is the case's line, a list or a byte string with nothing in it is -,
+ * and a call that fails prints "error STATUS" in place of its answer. */
+#include <ctype.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "vokstr.h"
+
+enum { kMax = 256 };
+
+static size_t unhex(const char* word, unsigned char* out) {
+  size_t n = 0;
+  if (strcmp(word, "-") == 0) return 0;
+  for (; word[0] && word[1] && n < kMax; word += 2) {
+    unsigned byte;
+    sscanf(word, "%2x", &byte);
+    out[n++] = (unsigned char)byte;
+  }
+  return n;
+}
+
+static void hex(const unsigned char* bytes, size_t n) {
+  size_t i;
+  if (n == 0) printf("-");
+  for (i = 0; i < n; ++i) printf("%02X", bytes[i]);
+}
+
+static void list(const uint64_t* offsets, size_t n) {
+  size_t i;
+  if (n == 0) printf("-");
+  for (i = 0; i < n; ++i)
+    printf(i ? ",%llu" : "%llu", (unsigned long long)offsets[i]);
+}
+
+int main(void) {
+  char line[4 * kMax], tw[2 * kMax + 2], pw[2 * kMax + 2], nw[2 * kMax + 2],
+      fw[8];
+  unsigned char text[kMax], pattern[kMax], new_[kMax];
+  int number = 0;
+  while (fgets(line, sizeof line, stdin)) {
+    size_t tn, pn, nn, at, written, from, total;
+    uint64_t count, offsets[kMax], replaced, most;
+    unsigned flags;
+    int status;
+    vok_search* search = NULL;
+    ++number;
+    if (line[0] == '#' || isspace((unsigned char)line[0])) continue;
+    if (sscanf(line, "%514s %514s %514s %7s", tw, pw, nw, fw) != 4) return 2;
+    tn = unhex(tw, text);
+    pn = unhex(pw, pattern);
+    nn = unhex(nw, new_);
+    flags = strcmp(fw, "fold") == 0 ? VOK_FOLD_ASCII : 0;
+
+    status = vok_count(text, tn, pattern, pn, flags, &count);
+    if (status)
+      printf("%d count error %d\n", number, status);
+    else
+      printf("%d count %llu\n", number, (unsigned long long)count);
+    for (from = 0; from < 2; ++from) {
+      status = vok_find(text, tn, pattern, pn, flags, from, &at);
+      if (status)
+        printf("%d find %zu error %d\n", number, from, status);
+      else
+        printf("%d find %zu %zu\n", number, from, at);
+    }
+    status =
+        vok_find_all(text, tn, pattern, pn, flags, 0, offsets, kMax, &written);
+    printf("%d all ", number);
+    if (status)
+      printf("error %d", status);
+    else
+      list(offsets, written);
+    printf("\n%d split ", number);
+    if (status)
+      printf("error %d", status);
+    else {
+      size_t i, start = 0;
+      for (i = 0; i <= written; ++i) {
+        size_t end = i < written ? (size_t)offsets[i] : tn;
+        if (i) printf(",");
+        hex(text + start, end - start);
+        start = end + pn;
+      }
+    }
+    printf("\n%d search ", number);
+    status = vok_search_new(text, tn, pattern, pn, flags, 1, &search);
+    total = 0;
+    while (status == VOK_OK) {
+      status = vok_search_next(search, offsets + total, 2, &written);
+      total += written;
+      if (written < 2) break;
+    }
+    vok_search_free(search);
+    if (status)
+      printf("error %d", status);
+    else
+      list(offsets, total);
+    printf("\n");
+    for (most = 0; most < 2; ++most) {
+      void* result = NULL;
+      size_t length = 0;
+      status = vok_replace(text, tn, pattern, pn, new_, nn, flags,
+                           most ? 1 : UINT64_MAX, NULL, NULL, &result, &length,
+                           &replaced);
+      printf("%d replace%s ", number, most ? "1" : "");
+      if (status) {
+        printf("error %d\n", status);
+        continue;
+      }
+      /* Nothing replaced: the text itself is the answer. */
+      if (result)
+        hex(result, length);
+      else
+        hex(text, tn);
+      printf(" %llu\n", (unsigned long long)replaced);
+      free(result);
+    }
+    status = vok_validate(text, tn, &at);
+    if (status)
+      printf("%d validate error %d\n", number, status);
+    else
+      printf("%d validate %zu\n", number, at);
+  }
+  return 0;
+}
