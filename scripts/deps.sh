@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what the build and the test suites need from Debian's packages
 # when run as root; otherwise prints the one line to run.
-# Usage: scripts/deps.sh [build|test|bench|fuzz|coverage|package|python]...   (default: build test)
+# Usage: scripts/deps.sh [build|test|bench|fuzz|coverage|package|python|dotnet|node]...   (default: build test)
 set -eu
 
 groups="${*:-build test}"
@@ -15,6 +15,8 @@ for group in $groups; do
     coverage) packages="$packages gcovr python3" ;;
     package) packages="$packages zip unzip" ;;
     python) packages="$packages cmake g++ python3-dev python3-venv python3-pytest python3-hypothesis python3-build python3-skbuild python3-dask python3-distributed python3-pandas manpages-ja unzip binutils" ;;
+    dotnet) packages="$packages mono-mcs mono-runtime libmono-system-core4.0-cil libmono-system-runtime4.0-cil libmono-i18n-cjk4.0-cil" ;;
+    node) packages="$packages nodejs npm" ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
