@@ -6,21 +6,14 @@
 # NuGet package's layout and checks it is what dotnet/Vokstr.csproj packs;
 # then the .NET blocks of docs/ (tests/check_doc_blocks.sh).
 # Usage: scripts/dotnet_test.sh        Needs: scripts/deps.sh dotnet.
-set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/vokstr-dotnet.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$root"
-sh scripts/deps.sh dotnet
-cmake --preset native >/dev/null
-cmake --build --preset native --target vokstr_shared binding_answers >/dev/null
+SUITE=dotnet
+. "$(dirname "$0")/binding_suite.sh"
 bin=$root/build/native/bin
 
 mcs -nologo -target:library -unsafe -warnaserror -out:"$work/Vokstr.dll" dotnet/src/*.cs
 cp dotnet/Vokstr.dll.config "$work/"
 mcs -nologo -warnaserror -r:"$work/Vokstr.dll" -out:"$work/Answers.exe" dotnet/tests/Answers.cs
-cases=tests/bindings/cases.txt
-"$bin/binding_answers" <"$cases" >"$work/c.txt"
+"$answers" <"$cases" >"$work/c.txt"
 LD_LIBRARY_PATH="$bin" mono "$work/Answers.exe" <"$cases" >"$work/dotnet.txt"
 diff -u "$work/c.txt" "$work/dotnet.txt" ||
   { echo "dotnet: the binding's answers differ from the C library's" >&2; exit 1; }

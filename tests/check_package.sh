@@ -42,7 +42,7 @@ c_files="c/include/vokstr.h"
 for arch in x64 x86; do
   c_files="$c_files c/$arch/libvokstr-1.def c/$arch/libvokstr-1.dll c/$arch/libvokstr.dll.a"
 done
-[ "$listing" = "CHANGELOG.md SHA256SUMS $c_files c.md ide.md vokhost-x64.exe vokhost-x86.exe vokhost.md vokstr-x64.dll vokstr-x86.dll " ] ||
+[ "$listing" = "CHANGELOG.md SHA256SUMS c.md $c_files ide.md vokhost-x64.exe vokhost-x86.exe vokhost.md vokstr-x64.dll vokstr-x86.dll " ] ||
   bad "the Windows archive holds $listing"
 (cd "$dir" && sha256sum --quiet -c SHA256SUMS) || bad "Windows SHA256SUMS"
 for arch in x86 x64; do
