@@ -16,7 +16,14 @@ tarball="$2"
 version="$3"
 root=$(pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The wine servers the checks start, one per Windows build, end with them.
+stop_wine() {
+  for build in win32 win64; do
+    [ -x "$root/build/$build/wine-run.sh" ] && "$root/build/$build/wine-run.sh" --stop-server
+  done
+  rm -rf "$work"
+}
+trap stop_wine EXIT
 fail=0
 bad() { echo "package: $*"; fail=1; }
 
