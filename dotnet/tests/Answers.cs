@@ -88,5 +88,10 @@ static class Answers
             long invalid = Sjis.FirstInvalid(text);
             Console.WriteLine(n + " validate " + (invalid < 0 ? text.Length : invalid));
         }
+        // More offsets than one batch of IndexesOf holds.
+        byte[] many = Enumerable.Range(0, 20000).Select(i => (byte)(i % 2 == 0 ? 'a' : '\\')).ToArray();
+        long[] manyAt = Sjis.IndexesOf(many, new[] { (byte)'\\' });
+        Console.WriteLine("many " + manyAt.Length + " " + manyAt[manyAt.Length - 1] + " " +
+                          Sjis.Split(many, new[] { (byte)'\\' }).Length);
     }
 }

@@ -57,6 +57,10 @@ function answers(table) {
     const invalid = vokstr.validate(text);
     out.push(`${n} validate ${invalid < 0 ? text.length : invalid}`);
   });
+  // More offsets than one batch of findAll holds.
+  const many = Buffer.from('a\\'.repeat(10000));
+  const all = vokstr.findAll(many, Buffer.from('\\'));
+  out.push(`many ${all.length} ${all[all.length - 1]} ${vokstr.split(many, Buffer.from('\\')).length}`);
   return out.join('\n') + '\n';
 }
 

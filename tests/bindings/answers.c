@@ -6,7 +6,10 @@
  *   N split HEX,HEX,...  (the fields cut at every occurrence)
  *   N validate AT
  * N is the case's line, a list or a byte string with nothing in it is -,
- * and a call that fails prints "error STATUS" in place of its answer. */
+ * and a call that fails prints "error STATUS" in place of its answer.
+ * Then, for a text of 10,000 "a\" (more offsets than one batch of a
+ * binding's holds), "many COUNT LAST FIELDS": the occurrences, the last
+ * one's offset and the number of fields. */
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -128,6 +131,26 @@ int main(void) {
       printf("%d validate error %d\n", number, status);
     else
       printf("%d validate %zu\n", number, at);
+  }
+  {
+    enum { kPairs = 10000 };
+    static char many[2 * kPairs];
+    uint64_t offsets[kMax], count = 0, last = 0;
+    size_t from = 0, written = 0, i;
+    for (i = 0; i < kPairs; ++i) {
+      many[2 * i] = 'a';
+      many[2 * i + 1] = '\\';
+    }
+    do {
+      if (vok_find_all(many, sizeof many, "\\", 1, 0, from, offsets, kMax,
+                       &written))
+        return 1;
+      count += written;
+      if (written) last = offsets[written - 1];
+      from = (size_t)last + 1;
+    } while (written == kMax);
+    printf("many %llu %llu %llu\n", (unsigned long long)count,
+           (unsigned long long)last, (unsigned long long)count + 1);
   }
   return 0;
 }
