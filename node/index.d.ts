@@ -36,6 +36,55 @@ export function replace(text: Uint8Array, oldValue: Uint8Array, newValue: Uint8A
 /** The offset of the first byte that starts no Shift_JIS character, or -1. */
 export function validate(text: Uint8Array): number;
 
+export interface ConvertOptions {
+  /** Write U+FFFD (decoding) or '?' (encoding) for what does not convert,
+   * in place of a TypeError of code ERR_VOKSTR_INVALID. */
+  replace?: boolean;
+}
+
+/** A strict conversion's stop: the error's code is ERR_VOKSTR_INVALID. */
+export interface InvalidInputError extends TypeError {
+  code: 'ERR_VOKSTR_INVALID';
+  /** The first byte that does not convert. */
+  offset: number;
+  /** How many bytes it spans. */
+  length: number;
+  kind: 'byte' | 'unassigned' | 'truncated' | 'utf8' | 'unmapped';
+}
+
+/** CP932 bytes as UTF-8 bytes, in a new Buffer. */
+export function toUtf8(text: Uint8Array, options?: ConvertOptions): Buffer;
+
+/** CP932 bytes as a string. */
+export function decode(text: Uint8Array, options?: ConvertOptions): string;
+
+/** UTF-8 bytes as CP932 bytes, in a new Buffer. */
+export function fromUtf8(text: Uint8Array, options?: ConvertOptions): Buffer;
+
+/** A string as CP932 bytes (a lone surrogate is U+FFFD, which CP932 lacks). */
+export function encode(text: string, options?: ConvertOptions): Buffer;
+
+/** What a CP932 text holds. */
+export interface Inspection {
+  firstInvalid: number;
+  firstUndecodable: number;
+  ascii: number;
+  kana: number;
+  jisX0208: number;
+  necRow13: number;
+  necIbm: number;
+  ibm: number;
+  userDefined: number;
+  singleExtra: number;
+  unassigned: number;
+  invalid: number;
+  roundTripChanges: number;
+  firstRoundTripChange: number;
+  strictSjisReject: number;
+}
+
+export function inspect(text: Uint8Array): Inspection;
+
 /** The C library's version, "MAJOR.MINOR.PATCH". */
 export const version: string;
 

@@ -117,7 +117,58 @@ function validate(text) {
   return at === t.length ? -1 : at;
 }
 
+const DECODE = 0, ENCODE = 1;
+
+// { replace }: write U+FFFD (decoding) or '?' (encoding) for what does not
+// convert, in place of a TypeError of code ERR_VOKSTR_INVALID.
+function policyOf(options) {
+  const replace = optionsOf(options).replace ?? false;
+  if (typeof replace !== 'boolean') {
+    const error = new TypeError(`The "options.replace" property must be a boolean; received ${typeof replace}`);
+    error.code = 'ERR_INVALID_ARG_TYPE';
+    throw error;
+  }
+  return replace ? 1 : 0;
+}
+
+/** CP932 bytes as UTF-8 bytes, in a new Buffer. */
+function toUtf8(text, options) {
+  return native.convert(bytesOf(text, 'text'), DECODE, policyOf(options));
+}
+
+/** CP932 bytes as a string. */
+function decode(text, options) {
+  return toUtf8(text, options).toString('utf8');
+}
+
+/** UTF-8 bytes as CP932 bytes, in a new Buffer. */
+function fromUtf8(text, options) {
+  return native.convert(bytesOf(text, 'text'), ENCODE, policyOf(options));
+}
+
+/** A string as CP932 bytes. */
+function encode(text, options) {
+  if (typeof text !== 'string') {
+    const error = new TypeError(`The "text" argument must be a string; received ${text === null ? 'null' : typeof text}`);
+    error.code = 'ERR_INVALID_ARG_TYPE';
+    throw error;
+  }
+  // A lone surrogate becomes U+FFFD, which CP932 does not hold.
+  return native.convert(Buffer.from(text, 'utf8'), ENCODE, policyOf(options));
+}
+
+/** What a CP932 text holds: counts of each kind of character, and where
+ * it first stops being valid, decodable or the same after a round trip. */
+function inspect(text) {
+  return native.inspect(bytesOf(text, 'text'));
+}
+
 module.exports = {
+  toUtf8,
+  decode,
+  fromUtf8,
+  encode,
+  inspect,
   count,
   find,
   findAll,

@@ -3,6 +3,7 @@
  * gives the C library's answer; a status becomes an exception. */
 #include <node_api.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -205,6 +206,105 @@ static napi_value Validate(napi_env env, napi_callback_info info) {
   return status ? fail(env, status) : number(env, (double)at);
 }
 
+static napi_value text(napi_env env, const char* value);
+
+/* Throws a TypeError for input a strict conversion stops at, with where
+ * (offset, length) and what (kind) as properties. */
+static napi_value invalid(napi_env env, const vok_progress* p) {
+  static const char* const kinds[] = {"",          "byte", "unassigned",
+                                      "truncated", "utf8", "unmapped"};
+  const char* kind = p->bad_kind < 6 ? kinds[p->bad_kind] : "";
+  char message[128];
+  napi_value code, why, error;
+  snprintf(message, sizeof message,
+           "The input does not convert at byte %llu (%s, %u bytes)",
+           (unsigned long long)p->bad_at, kind, (unsigned)p->bad_len);
+  napi_create_string_utf8(env, "ERR_VOKSTR_INVALID", NAPI_AUTO_LENGTH, &code);
+  napi_create_string_utf8(env, message, NAPI_AUTO_LENGTH, &why);
+  napi_create_type_error(env, code, why, &error);
+  napi_set_named_property(env, error, "offset", number(env, (double)p->bad_at));
+  napi_set_named_property(env, error, "length", number(env, p->bad_len));
+  napi_set_named_property(env, error, "kind", text(env, kind));
+  napi_throw(env, error);
+  return NULL;
+}
+
+/* text, encode (0: CP932 to UTF-8, 1: UTF-8 to CP932), flags (VOK_STRICT
+ * or VOK_REPLACE): the whole text converted, as a new Buffer. */
+static napi_value Convert(napi_env env, napi_callback_info info) {
+  size_t argc = 3, cap;
+  napi_value args[3], result;
+  const void* in;
+  size_t in_len;
+  uint32_t encode = 0, flags = 0;
+  void* out;
+  vok_progress p;
+  int status;
+  if (napi_get_cb_info(env, info, &argc, args, NULL, NULL) != napi_ok ||
+      argc < 3 || !bytes(env, args[0], &in, &in_len) ||
+      napi_get_value_uint32(env, args[1], &encode) != napi_ok ||
+      napi_get_value_uint32(env, args[2], &flags) != napi_ok)
+    return NULL;
+  cap = encode ? VOK_ENCODE_BOUND(in_len) : VOK_DECODE_BOUND(in_len);
+  if (cap < in_len || !(out = malloc(cap))) return fail(env, VOK_ERR_NO_MEMORY);
+  if (encode) {
+    vok_encoder e;
+    status = vok_encoder_init(&e, flags);
+    if (status == VOK_OK) status = vok_encode(&e, in, in_len, 1, out, cap, &p);
+  } else {
+    vok_decoder d;
+    status = vok_decoder_init(&d, flags);
+    if (status == VOK_OK) status = vok_decode(&d, in, in_len, 1, out, cap, &p);
+  }
+  if (status == VOK_OK &&
+      napi_create_buffer_copy(env, p.written, out, NULL, &result) != napi_ok)
+    status = VOK_ERR_NO_MEMORY;
+  free(out);
+  if (status == VOK_INVALID) return invalid(env, &p);
+  return status ? fail(env, status) : result;
+}
+
+/* What a CP932 text holds, as an object of numbers. */
+static napi_value Inspect(napi_env env, napi_callback_info info) {
+  size_t argc = 1;
+  napi_value arg, result;
+  const void* in;
+  size_t in_len;
+  vok_inspection r;
+  int status;
+  if (napi_get_cb_info(env, info, &argc, &arg, NULL, NULL) != napi_ok ||
+      argc < 1 || !bytes(env, arg, &in, &in_len))
+    return NULL;
+  status = vok_inspect(in, in_len, &r);
+  if (status) return fail(env, status);
+  {
+    const struct {
+      const char* name;
+      uint64_t value;
+    } fields[] = {{"firstInvalid", r.first_invalid},
+                  {"firstUndecodable", r.first_undecodable},
+                  {"ascii", r.ascii},
+                  {"kana", r.kana},
+                  {"jisX0208", r.jis_x0208},
+                  {"necRow13", r.nec_row13},
+                  {"necIbm", r.nec_ibm},
+                  {"ibm", r.ibm},
+                  {"userDefined", r.user_defined},
+                  {"singleExtra", r.single_extra},
+                  {"unassigned", r.unassigned},
+                  {"invalid", r.invalid},
+                  {"roundTripChanges", r.round_trip_changes},
+                  {"firstRoundTripChange", r.first_round_trip_change},
+                  {"strictSjisReject", r.strict_sjis_reject}};
+    size_t i;
+    napi_create_object(env, &result);
+    for (i = 0; i < sizeof fields / sizeof fields[0]; ++i)
+      napi_set_named_property(env, result, fields[i].name,
+                              number(env, (double)fields[i].value));
+  }
+  return result;
+}
+
 static napi_value text(napi_env env, const char* value) {
   napi_value result;
   napi_create_string_latin1(env, value, NAPI_AUTO_LENGTH, &result);
@@ -225,10 +325,10 @@ static napi_value Init(napi_env env, napi_value exports) {
   static const struct {
     const char* name;
     napi_callback call;
-  } functions[] = {{"count", Count},       {"find", Find},
-                   {"findAll", FindAll},   {"replace", Replace},
-                   {"validate", Validate}, {"version", Version},
-                   {"kernel", Kernel}};
+  } functions[] = {
+      {"count", Count},     {"find", Find},         {"findAll", FindAll},
+      {"replace", Replace}, {"validate", Validate}, {"convert", Convert},
+      {"inspect", Inspect}, {"version", Version},   {"kernel", Kernel}};
   size_t i;
   for (i = 0; i < sizeof functions / sizeof functions[0]; ++i) {
     napi_value fn;

@@ -56,6 +56,24 @@ function answers(table) {
     }
     const invalid = vokstr.validate(text);
     out.push(`${n} validate ${invalid < 0 ? text.length : invalid}`);
+    const kinds = { byte: 1, unassigned: 2, truncated: 3, utf8: 4, unmapped: 5 };
+    const converted = (call) => {
+      try {
+        return hex(call());
+      } catch (error) {
+        if (error.code !== 'ERR_VOKSTR_INVALID') throw error;
+        return `invalid ${error.offset} ${error.length} ${kinds[error.kind]}`;
+      }
+    };
+    out.push(`${n} decode ${converted(() => vokstr.toUtf8(text))}`);
+    out.push(`${n} decode_replace ${converted(() => vokstr.toUtf8(text, { replace: true }))}`);
+    out.push(`${n} encode ${converted(() => vokstr.fromUtf8(text))}`);
+    out.push(`${n} encode_replace ${converted(() => vokstr.fromUtf8(text, { replace: true }))}`);
+    const report = vokstr.inspect(text);
+    out.push(`${n} inspect ${[report.firstInvalid, report.firstUndecodable, report.ascii, report.kana,
+      report.jisX0208, report.necRow13,
+      report.necIbm, report.ibm, report.userDefined, report.singleExtra, report.unassigned, report.invalid,
+      report.roundTripChanges].join(' ')}`);
   });
   // More offsets than one batch of findAll holds.
   const many = Buffer.from('a\\'.repeat(10000));

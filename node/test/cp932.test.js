@@ -114,3 +114,27 @@ test('each bad argument is refused with its code and name', () => {
   assert.match(vokstr.version, /^\d+\.\d+\.\d+$/);
   assert.match(vokstr.kernel, /^(scalar|sse2|avx2|avx512|neon)$/);
 });
+
+test('decode and encode as iconv-lite does, where both sides agree', () => {
+  const codes = doubleByteCodes();
+  const text = Buffer.concat(codes);
+  // iconv-lite's cp932 decodes as code page 932 does.
+  assert.strictEqual(vokstr.decode(text), iconv.decode(text, 'cp932'));
+  // Back, each code either comes back as itself or as the one other code
+  // of its character that Windows writes (NEC's or IBM's copy).
+  const back = vokstr.encode(vokstr.decode(text));
+  assert.strictEqual(back.length, text.length);
+  let changed = 0;
+  for (let i = 0; i < text.length; i += 2) {
+    if (back[i] === text[i] && back[i + 1] === text[i + 1]) continue;
+    ++changed;
+    assert.strictEqual(vokstr.decode(back.subarray(i, i + 2)), vokstr.decode(text.subarray(i, i + 2)));
+  }
+  assert.strictEqual(changed, 398);
+  assert.strictEqual(vokstr.inspect(text).roundTripChanges, 398);
+  assert.strictEqual(vokstr.encode('C:\\表示\\ソフト').toString('hex'), '433a5c955c8ea65c835c83748367');
+  assert.throws(() => vokstr.encode('\ud800'), (e) => e.code === 'ERR_VOKSTR_INVALID' && e.kind === 'unmapped');
+  assert.strictEqual(vokstr.encode('a\ud800b', { replace: true }).toString(), 'a?b');
+  assert.throws(() => vokstr.encode(Buffer.from('a')), (e) => e.code === 'ERR_INVALID_ARG_TYPE');
+  assert.throws(() => vokstr.decode(text, { replace: 1 }), (e) => e.code === 'ERR_INVALID_ARG_TYPE');
+});

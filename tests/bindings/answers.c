@@ -5,6 +5,11 @@
  *   N replace HEX R      N replace1 HEX R     (all, and the first one)
  *   N split HEX,HEX,...  (the fields cut at every occurrence)
  *   N validate AT
+ *   N decode HEX         N decode_replace HEX (the text as CP932, to UTF-8)
+ *   N encode HEX         N encode_replace HEX (the text as UTF-8, to CP932)
+ *   N inspect FIRST_INVALID FIRST_UNDECODABLE ASCII KANA JIS NEC_ROW13
+ *             NEC_IBM IBM USER_DEFINED EXTRA UNASSIGNED INVALID CHANGES
+ * where a strict conversion that stops prints "invalid AT LEN KIND".
  * N is the case's line, a list or a byte string with nothing in it is -,
  * and a call that fails prints "error STATUS" in place of its answer.
  * Then, for a text of 10,000 "a\" (more offsets than one batch of a
@@ -34,6 +39,33 @@ static void hex(const unsigned char* bytes, size_t n) {
   size_t i;
   if (n == 0) printf("-");
   for (i = 0; i < n; ++i) printf("%02X", bytes[i]);
+}
+
+/* The whole text converted in one call, strict or replacing. */
+static void convert(int number, const char* name, int encode,
+                    const unsigned char* in, size_t n, unsigned flags) {
+  unsigned char out[4 * kMax + 8];
+  vok_progress p;
+  int status;
+  if (encode) {
+    vok_encoder e;
+    vok_encoder_init(&e, flags);
+    status = vok_encode(&e, in, n, 1, out, sizeof out, &p);
+  } else {
+    vok_decoder d;
+    vok_decoder_init(&d, flags);
+    status = vok_decode(&d, in, n, 1, out, sizeof out, &p);
+  }
+  printf("%d %s ", number, name);
+  if (status == VOK_INVALID)
+    printf("invalid %llu %u %u\n", (unsigned long long)p.bad_at, p.bad_len,
+           p.bad_kind);
+  else if (status)
+    printf("error %d\n", status);
+  else {
+    hex(out, p.written);
+    printf("\n");
+  }
 }
 
 static void list(const uint64_t* offsets, size_t n) {
@@ -131,6 +163,25 @@ int main(void) {
       printf("%d validate error %d\n", number, status);
     else
       printf("%d validate %zu\n", number, at);
+    convert(number, "decode", 0, text, tn, VOK_STRICT);
+    convert(number, "decode_replace", 0, text, tn, VOK_REPLACE);
+    convert(number, "encode", 1, text, tn, VOK_STRICT);
+    convert(number, "encode_replace", 1, text, tn, VOK_REPLACE);
+    {
+      vok_inspection r;
+      if (vok_inspect(text, tn, &r)) return 1;
+      printf(
+          "%d inspect %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu "
+          "%llu %llu %llu\n",
+          number, (unsigned long long)r.first_invalid,
+          (unsigned long long)r.first_undecodable, (unsigned long long)r.ascii,
+          (unsigned long long)r.kana, (unsigned long long)r.jis_x0208,
+          (unsigned long long)r.nec_row13, (unsigned long long)r.nec_ibm,
+          (unsigned long long)r.ibm, (unsigned long long)r.user_defined,
+          (unsigned long long)r.single_extra, (unsigned long long)r.unassigned,
+          (unsigned long long)r.invalid,
+          (unsigned long long)r.round_trip_changes);
+    }
   }
   {
     enum { kPairs = 10000 };

@@ -12,7 +12,15 @@ const views: Uint8Array[] = vokstr.split(new Uint8Array(3), sep);
 const replaced: Buffer = vokstr.replace(text, sep, Buffer.from('/'), { most: 1 });
 const invalid: number = vokstr.validate(text);
 const about: string = `${vokstr.version} ${vokstr.kernel}`;
-console.log(n, at, all, fields, views, replaced, invalid, about);
+const utf8: Buffer = vokstr.toUtf8(text, { replace: true });
+const decoded: string = vokstr.decode(text);
+const cp932: Buffer = vokstr.encode(decoded, { replace: false });
+const back: Buffer = vokstr.fromUtf8(utf8);
+const kana: number = vokstr.inspect(text).kana;
+console.log(n, at, all, fields, views, replaced, invalid, about, cp932, back, kana);
+
+// @ts-expect-error encode takes a string
+vokstr.encode(text);
 
 // @ts-expect-error a string is no pattern
 vokstr.count(text, '\\');
