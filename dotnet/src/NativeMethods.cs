@@ -52,6 +52,45 @@ namespace Vokstr
         internal static extern int vok_validate(byte* text, UIntPtr textLen,
             out UIntPtr firstInvalid);
 
+        // vok_decoder and vok_encoder: 16 bytes, the library's alone.
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct ConverterState
+        {
+            internal ulong Consumed;
+            internal uint Flags;
+            internal uint Held;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Progress
+        {
+            internal UIntPtr Read;
+            internal UIntPtr Written;
+            internal ulong BadAt;
+            internal uint BadLen;
+            internal uint BadKind;
+        }
+
+        internal const int Invalid = 2;
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_decoder_init(out ConverterState state, uint flags);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_encoder_init(out ConverterState state, uint flags);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_decode(ref ConverterState state, byte* input,
+            UIntPtr inputLen, int last, byte* output, UIntPtr outputCap, out Progress progress);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_encode(ref ConverterState state, byte* input,
+            UIntPtr inputLen, int last, byte* output, UIntPtr outputCap, out Progress progress);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_inspect(byte* text, UIntPtr textLen,
+            out SjisInspection report);
+
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern IntPtr vok_version();
 

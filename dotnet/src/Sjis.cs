@@ -153,6 +153,71 @@ namespace Vokstr
         /// <summary>Whether every byte belongs to a Shift_JIS character.</summary>
         public static bool IsValid(ReadOnlySpan<byte> text) => FirstInvalid(text) < 0;
 
+        /// <summary>CP932 bytes as UTF-8 bytes. replace: U+FFFD for what
+        /// does not decode, in place of a SjisConversionException.</summary>
+        public static byte[] ToUtf8(ReadOnlySpan<byte> text, bool replace = false) =>
+            Convert(text, false, replace);
+
+        /// <summary>CP932 bytes as a string.</summary>
+        public static string Decode(ReadOnlySpan<byte> text, bool replace = false) =>
+            System.Text.Encoding.UTF8.GetString(ToUtf8(text, replace));
+
+        /// <summary>UTF-8 bytes as CP932 bytes. replace: '?' for what does
+        /// not encode, in place of a SjisConversionException.</summary>
+        public static byte[] FromUtf8(ReadOnlySpan<byte> text, bool replace = false) =>
+            Convert(text, true, replace);
+
+        /// <summary>A string as CP932 bytes (a lone surrogate is U+FFFD,
+        /// which CP932 does not hold).</summary>
+        public static byte[] Encode(string text, bool replace = false)
+        {
+            if (text == null) throw new ArgumentNullException(nameof(text));
+            return FromUtf8(System.Text.Encoding.UTF8.GetBytes(text), replace);
+        }
+
+        /// <summary>What a CP932 text holds.</summary>
+        public static SjisInspection Inspect(ReadOnlySpan<byte> text)
+        {
+            SjisInspection report;
+            fixed (byte* t = &MemoryMarshal.GetReference(text))
+                Check.Status(NativeMethods.vok_inspect(t, Size(text.Length), out report));
+            return report;
+        }
+
+        // The whole text in one call, into space that always takes it.
+        private static byte[] Convert(ReadOnlySpan<byte> text, bool encode, bool replace)
+        {
+            long cap = encode ? text.Length + 4L : 3L * (text.Length + 1L);
+            if (cap > int.MaxValue) throw new OutOfMemoryException("vokstr: the result may not fit an array.");
+            var output = new byte[cap];
+            NativeMethods.ConverterState state;
+            NativeMethods.Progress progress;
+            uint flags = replace ? 1u : 0u;
+            int status;
+            fixed (byte* t = &MemoryMarshal.GetReference(text))
+            fixed (byte* o = output)
+            {
+                if (encode)
+                {
+                    Check.Status(NativeMethods.vok_encoder_init(out state, flags));
+                    status = NativeMethods.vok_encode(ref state, t, Size(text.Length), 1, o,
+                        Size(cap), out progress);
+                }
+                else
+                {
+                    Check.Status(NativeMethods.vok_decoder_init(out state, flags));
+                    status = NativeMethods.vok_decode(ref state, t, Size(text.Length), 1, o,
+                        Size(cap), out progress);
+                }
+            }
+            if (status == NativeMethods.Invalid)
+                throw new SjisConversionException((long)progress.BadAt, (int)progress.BadLen,
+                    (BadKind)progress.BadKind);
+            Check.Status(status);
+            Array.Resize(ref output, (int)progress.Written.ToUInt64());
+            return output;
+        }
+
         internal static uint Flags(bool fold) => fold ? NativeMethods.FoldAscii : 0;
 
         internal static UIntPtr Size(long n) => new UIntPtr((ulong)n);

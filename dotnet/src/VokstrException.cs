@@ -53,4 +53,40 @@ namespace Vokstr
             }
         }
     }
+
+    /// <summary>What a strict conversion stopped at.</summary>
+    public enum BadKind
+    {
+        /// <summary>A byte that starts no character.</summary>
+        Byte = 1,
+        /// <summary>A lead and a trail byte that no table assigns.</summary>
+        Unassigned = 2,
+        /// <summary>A character cut by the end of the input.</summary>
+        Truncated = 3,
+        /// <summary>Encoding: bytes that are not UTF-8.</summary>
+        Utf8 = 4,
+        /// <summary>Encoding: a character CP932 does not hold.</summary>
+        Unmapped = 5,
+    }
+
+    /// <summary>Input a strict conversion does not convert.</summary>
+    public sealed class SjisConversionException : FormatException
+    {
+        /// <summary>The first byte that does not convert.</summary>
+        public long Offset { get; }
+
+        /// <summary>How many bytes it spans.</summary>
+        public int Length { get; }
+
+        public BadKind Kind { get; }
+
+        internal SjisConversionException(long offset, int length, BadKind kind)
+            : base("The input does not convert at byte " + offset + " (" + kind + ", " +
+                   length + " bytes).")
+        {
+            Offset = offset;
+            Length = length;
+            Kind = kind;
+        }
+    }
 }

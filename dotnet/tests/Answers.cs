@@ -41,6 +41,18 @@ static class Answers
         }
     }
 
+    static string Converted(Func<byte[]> call)
+    {
+        try
+        {
+            return Hex(call());
+        }
+        catch (SjisConversionException e)
+        {
+            return "invalid " + e.Offset + " " + e.Length + " " + (int)e.Kind;
+        }
+    }
+
     static void Main()
     {
         string line;
@@ -87,6 +99,15 @@ static class Answers
                 }));
             long invalid = Sjis.FirstInvalid(text);
             Console.WriteLine(n + " validate " + (invalid < 0 ? text.Length : invalid));
+            Console.WriteLine(n + " decode " + Converted(() => Sjis.ToUtf8(text)));
+            Console.WriteLine(n + " decode_replace " + Converted(() => Sjis.ToUtf8(text, true)));
+            Console.WriteLine(n + " encode " + Converted(() => Sjis.FromUtf8(text)));
+            Console.WriteLine(n + " encode_replace " + Converted(() => Sjis.FromUtf8(text, true)));
+            SjisInspection r = Sjis.Inspect(text);
+            Console.WriteLine(n + " inspect " + string.Join(" ", new[] {
+                r.FirstInvalid, r.FirstUndecodable, r.Ascii, r.Kana, r.JisX0208, r.NecRow13,
+                r.NecIbm, r.Ibm, r.UserDefined, r.SingleExtra, r.Unassigned, r.Invalid,
+                r.RoundTripChanges }));
         }
         // More offsets than one batch of IndexesOf holds.
         byte[] many = Enumerable.Range(0, 20000).Select(i => (byte)(i % 2 == 0 ? 'a' : '\\')).ToArray();
