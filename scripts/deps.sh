@@ -17,7 +17,7 @@ for group in $groups; do
     coverage) packages="$packages gcovr python3" ;;
     package) packages="$packages zip unzip" ;;
     python) packages="$packages cmake g++ python3-dev python3-venv python3-pytest python3-hypothesis python3-build python3-skbuild python3-dask python3-distributed python3-pandas manpages-ja unzip binutils" ;;
-    dotnet) packages="$packages mono-mcs mono-runtime libmono-system-core4.0-cil libmono-system-runtime4.0-cil libmono-i18n-cjk4.0-cil" ;;
+    dotnet) packages="$packages mono-mcs mono-runtime libmono-system-core4.0-cil libmono-system-runtime4.0-cil" ;;
     node) packages="$packages nodejs g++ make python3" ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
