@@ -1,6 +1,7 @@
 #!/bin/sh
 # Unpacks the release archives and checks what a user gets: the listed
-# files and their SHA-256 sums; each DLL under 300,000 bytes and the .so
+# files and their SHA-256 sums; each plug-in DLL under 300,000 bytes (the C
+# library's under 600,000) and the .so
 # (which carries the AVX-512 kernel too) under 400,000,
 # without debug information, byte for byte the file that the suites of its
 # build tested; the DLLs' imports, exports, machine and version resources;
@@ -64,9 +65,10 @@ for arch in x86 x64; do
   shipped "$dll" "$tools-objdump" "$bin/vokstr.dll" 300000
   cmp -s "$host" "$bin/vokhost.exe" || bad "$host is not the tested vokhost.exe"
   sh tests/check_dll.sh "$dll" "$tools-objdump" "$format" REALPluginMain || fail=1
-  # The C library: the tested DLL, exporting what the .def beside it lists.
+  # The C library: the tested DLL, exporting what the .def beside it lists;
+  # under 600,000 bytes, for it carries the conversion's tables too.
   c_dll="$dir/c/$arch/libvokstr-1.dll"
-  shipped "$c_dll" "$tools-objdump" "$bin/libvokstr-1.dll" 300000
+  shipped "$c_dll" "$tools-objdump" "$bin/libvokstr-1.dll" 600000
   sh tests/check_dll.sh "$c_dll" "$tools-objdump" "$format" \
     $(sed -n 's/^    \(vok_[a-z0-9_]*\)$/\1/p' "$dir/c/$arch/libvokstr-1.def") || fail=1
   sh tests/check_version.sh "$c_dll" "$tools-windres" "$version" "$text" libvokstr-1.dll || fail=1
