@@ -20,3 +20,6 @@ for workflow in native asan win32 win64 arm64; do
   grep -h -m 1 '^search kernels exercised' \
     "build/$workflow/Testing/Temporary/LastTest.log" || true
 done
+# The suites under wine stop their servers as their last test; one left
+# by a run cut short is stopped here.
+sh scripts/wine_servers.sh --stop

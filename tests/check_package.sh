@@ -15,7 +15,9 @@ tarball="$2"
 version="$3"
 root=$(pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The Windows programs below start their builds' wine servers, which
+# would outlive this script.
+trap 'rm -rf "$work"; sh "$root/scripts/wine_servers.sh" --stop' EXIT
 fail=0
 bad() { echo "package: $*"; fail=1; }
 
