@@ -37,7 +37,7 @@ fi
 echo "== copying the tree to $work/src"
 rm -rf "$work/src"
 mkdir -p "$work/src"
-tar cf - --exclude=./build --exclude=./.git . | (cd "$work/src" && tar xf -)
+tar cf - --exclude=./build --exclude=./.git --exclude=./python/_skbuild . | (cd "$work/src" && tar xf -)
 src="$work/src"
 log="$work/last.log"
 folders="sjis ops plugin capi tools python/ext"
@@ -477,13 +477,22 @@ exit "$status"
 <<< if (q + 1 < size && bytes[q + 1] == '"')
 >>> if (q + 2 < size && bytes[q + 1] == '"')
 
+# a CSV record's next batch of separators starts a byte past the end of the last one found
+<<< if (written > 0) r.resume = r.hits[written - 1] + length;
+>>> if (written > 0) r.resume = r.hits[written - 1] + length + 1;
+
 # a CSV record's next batch of separators starts at the last one found
 <<< if (written > 0) r.resume = r.hits[written - 1] + length;
 >>> if (written > 0) r.resume = r.hits[written - 1];
+=== a search from the last separator's start finds it again first, and the record's reader passes over every separator before where it reads
 
 # a full batch of a CSV record's separators taken as its last
 <<< r.moreHits = written == kHitsAtOnce;
 >>> r.moreHits = written > kHitsAtOnce;
+
+# a line's next batch of separators starts a byte past the end of the last one found
+<<< if (written > 0) h.resume = h.offsets[written - 1] + h.separator.size();
+>>> if (written > 0) h.resume = h.offsets[written - 1] + h.separator.size() + 1;
 
 # a line's next batch of separators starts at the last one found
 <<< if (written > 0) h.resume = h.offsets[written - 1] + h.separator.size();

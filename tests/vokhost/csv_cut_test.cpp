@@ -136,6 +136,15 @@ TEST(VokhostCsvCut, RecordsWithThousandsOfSeparators) {
   }
   const Outcome first = CsvCut({"--unquote", "-f", "1"}, input);
   EXPECT_EQ(first.out, "1\n1\n1\n\n" + std::string(3000, ',') + "\n");
+  // Empty fields, so that a separator follows the last of a batch at once.
+  const std::string empty = std::string(kFields, ',') + "y";
+  const std::string empties = "x" + empty + "\n\"x\"" + empty + "\n";
+  for (const auto& [field, out] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"5001", "y\ny\n"}, {"1025-1026", ",\n,\n"}, {"1", "x\n\"x\"\n"}}) {
+    const Outcome run = CsvCut({"-f", field}, empties);
+    EXPECT_EQ(run.out, out) << field;
+  }
 }
 
 // Each record starts afresh: neighbours of the same length with their
