@@ -1,6 +1,6 @@
 #!/bin/sh
-# The wine servers of this tree's builds: those whose WINEPREFIX lies under
-# build/. A persistent server (`wineserver -p`, which build/*/wine-run.sh
+# The wine servers of this tree's builds: those of the prefixes
+# build/*/wineprefix. A persistent server (`wineserver -p`, which build/*/wine-run.sh
 # starts) outlives the programs that used it, so every script that runs a
 # Windows program stops its server before it ends.
 # Usage: scripts/wine_servers.sh          lists them (PID and prefix)
@@ -9,14 +9,18 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# "PID PREFIX" of each server of this user whose prefix is this tree's.
+# "PID PREFIX" of each server of a prefix build/*/wineprefix. A server
+# works in a folder named after its prefix's device and inode
+# (server-DEV-INODE, in hexadecimal).
 servers() {
-  for pid in $(pgrep -u "$(id -u)" wineserver || true); do
-    prefix=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
-      sed -n 's/^WINEPREFIX=//p') || continue
-    case "$prefix" in
-      "$root"/build/*) echo "$pid $prefix" ;;
-    esac
+  for prefix in "$root"/build/*/wineprefix; do
+    [ -d "$prefix" ] || continue
+    key=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
+    for pid in $(pgrep -u "$(id -u)" wineserver || true); do
+      case "$(readlink "/proc/$pid/cwd" 2>/dev/null || true)" in
+        */"$key") echo "$pid $prefix" ;;
+      esac
+    done
   done
 }
 
