@@ -490,13 +490,9 @@ exit "$status"
 <<< r.moreHits = written == kHitsAtOnce;
 >>> r.moreHits = written > kHitsAtOnce;
 
-# a line's next batch of separators starts a byte past the end of the last one found
-<<< if (written > 0) h.resume = h.offsets[written - 1] + h.separator.size();
->>> if (written > 0) h.resume = h.offsets[written - 1] + h.separator.size() + 1;
-
-# a line's next batch of separators starts at the last one found
-<<< if (written > 0) h.resume = h.offsets[written - 1] + h.separator.size();
->>> if (written > 0) h.resume = h.offsets[written - 1];
+# a full batch of a line's separators taken as its last
+<<< h.more = status == VOK_OK && written == kHitsAtOnce;
+>>> h.more = status == VOK_OK && written > kHitsAtOnce;
 
 # a CSV record keeps the fields of the one before
 <<< r.fields.clear();
@@ -519,8 +515,8 @@ exit "$status"
 >>> (void)block;
 
 # the module's split keeps its offsets on success
-<<< : vok_py_fail(status);
->>> : vok_py_fail(status); if (list != NULL) found.at = NULL;
+<<< : vok_py_fail(status, "separator");
+>>> : vok_py_fail(status, "separator"); if (list != NULL) found.at = NULL;
 
 # the module's find_all keeps its offsets on an error
 <<<     vok_py_offsets_free(&found);

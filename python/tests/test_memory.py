@@ -9,7 +9,9 @@ counts. A leak of one block per call shows as thousands of blocks."""
 import ctypes
 import ctypes.util
 import gc
+import subprocess
 import sys
+import textwrap
 
 import pytest
 
@@ -145,3 +147,41 @@ def test_the_collector_is_left_as_it_was(name):
             gc.enable()
         else:
             gc.disable()
+
+
+def test_a_refused_growth_holds_nothing():
+    """The offsets' array refused as it grows, in a child whose address space
+    ends 160 MB past its text: a MemoryError, with what was gathered
+    released, call after call."""
+    if _c_heap() is None:
+        pytest.skip("no mallinfo2: not glibc")
+    child = textwrap.dedent("""
+        import resource, sys, vokstr
+        sys.path.insert(0, sys.argv[1])
+        from test_memory import _c_heap
+        in_use = _c_heap()
+        data = b"," * (24 << 20)  # 192 MB of offsets
+        with open("/proc/self/status") as f:
+            used = next(int(line.split()[1]) for line in f
+                        if line.startswith("VmSize")) * 1024
+        resource.setrlimit(resource.RLIMIT_AS,
+                           (used + (160 << 20), resource.RLIM_INFINITY))
+        for name in ("find_all", "split", "rows"):
+            before, _ = in_use()
+            for _ in range(3):
+                try:
+                    getattr(vokstr, name)(data, b",")
+                    print(name, "no error")
+                except MemoryError:
+                    pass
+            after, _ = in_use()
+            print(name, after - before)
+    """)
+    here = __file__.rsplit("/", 1)[0]
+    out = subprocess.run([sys.executable, "-c", child, here],
+                         capture_output=True, text=True, timeout=120,
+                         check=True).stdout
+    grown = {name: int(delta) for name, delta in
+             (line.split() for line in out.splitlines())}
+    assert set(grown) == {"find_all", "split", "rows"}, out
+    assert all(delta < (1 << 20) for delta in grown.values()), grown
