@@ -16,6 +16,7 @@ set(VOK_ENGINE_SOURCES
   sjis/scan_kernels.cpp
   sjis/separator_scan.cpp
   sjis/short_scan.cpp
+  sjis/huge_pages.cpp
 )
 
 # The plug-in's operations over the core: the four text methods with the
@@ -46,6 +47,12 @@ set(VOK_CAPI_SOURCES
   capi/replacement.cpp
   capi/validate.cpp
   capi/vokstr_api.cpp
+  capi/cp932_tables.cpp
+  capi/decode.cpp
+  capi/encode.cpp
+  capi/inspect.cpp
+  capi/blocks_avx2.cpp
+  capi/conversion_api.cpp
 )
 
 # Everything the fuzz targets compile with their own flags.
@@ -60,6 +67,8 @@ function(vok_kernel_flags prefix)
     set_source_files_properties(${prefix}sjis/scan_sse2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-msse2")
     set_source_files_properties(${prefix}sjis/scan_avx2.cpp
+      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
+    set_source_files_properties(${prefix}capi/blocks_avx2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
     # Only where the kernel is carried (VOK_CARRIES_AVX512: 64-bit x86
     # outside Windows); elsewhere the file compiles to nothing, and none of

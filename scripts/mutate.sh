@@ -530,4 +530,24 @@ exit "$status"
 <<< void BeginTextCall() { gStrState.status = StrNoError; }
 >>> void BeginTextCall() {}
 === every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
+
+# a batch's last block flattened in place though its writes do not fit
+<<< max - got >= FlattenedWrites(Popcount(m))) {
+>>> max - got >= Popcount(m)) {
+
+# a resume inside a run of one low byte starts a byte late
+<<< return start + (at - start) / q.L * q.L;
+>>> return start + (at - start + 1) / q.L * q.L;
+
+# a resume takes a run of letters for a run of one low byte
+<<< if (b >= 0x40) return false;
+>>> if (b >= 0x80) return false;
+
+# the look-back for a clean cut misses a possible start just before it
+<<< if (MayStartAt(q, tested)) lowestStart = tested;
+>>> if (MayStartAt(q, tested) && tested + 1 < c) lowestStart = tested;
+
+# a long piece aligned on a cut that is not clean
+<<< LatestCleanCut(q, c - 1, c, begin, q.L) == c)
+>>> true)
 __FAULTS__
