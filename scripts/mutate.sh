@@ -449,6 +449,22 @@ exit "$status"
 <<< if (n - i >= 8 && AllAscii(text + i))
 >>> if (n - i >= 7 && AllAscii(text + i))
 
+# validation's blocks read the byte after a lead byte that ends the last whole block and the text
+<<< if (i == n || !IsSjisTrail(text[i])) return {true, i - 1};
+>>> if (!IsSjisTrail(text[i])) return {true, i - 1};
+
+# validation's 16-byte vectors leave their last byte unchecked as a start
+<<< c.badStart |= bits(badStart) << (16 * k);
+>>> c.badStart |= (bits(badStart) & 0x7FFF) << (16 * k);
+
+# validation skips a block of ASCII after a lead byte that ends the block before
+<<< if (carry == 0 && AllAscii64(text + i)) continue;
+>>> if (AllAscii64(text + i)) continue;
+
+# validation's blocks forget a lead byte that ends the block before
+<<< *carry = __builtin_add_overflow(oddStarts, lead, &evenRuns) ? 1 : 0;
+>>> *carry = 0;
+
 # the UTF-8 notice decides on two long sequences
 <<< if (longSequences >= 3) return true;
 >>> if (longSequences >= 2) return true;
