@@ -463,7 +463,7 @@ exit "$status"
 
 # validation's blocks forget a lead byte that ends the block before
 <<< *carry = __builtin_add_overflow(oddStarts, lead, &evenRuns) ? 1 : 0;
->>> *carry = 0;
+>>> *carry = __builtin_add_overflow(oddStarts, lead, &evenRuns) ? 0 : 0;
 
 # the UTF-8 notice decides on two long sequences
 <<< if (longSequences >= 3) return true;
