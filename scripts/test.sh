@@ -32,3 +32,6 @@ echo "== dotnet"
 sh scripts/dotnet_test.sh
 echo "== node"
 sh scripts/node_test.sh
+# The suites under wine stop their servers as their last test; one left
+# by a run cut short is stopped here.
+sh scripts/wine_servers.sh --stop

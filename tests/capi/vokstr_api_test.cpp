@@ -257,6 +257,21 @@ TEST(CApi, RefusalsAreStatusesWithNothingLeakedOrTouched) {
     EXPECT_EQ(scripted_heap::LiveBlocks(), live);
   }
   scripted_heap::Reset();
+
+  // The caller's allocator refuses once those buffers are held: they are
+  // released all the same, call after call.
+  const int live = scripted_heap::LiveBlocks();
+  for (int round = 0; round < 3; ++round) {
+    Hook refusing;
+    refusing.refuse = true;
+    EXPECT_EQ(vok_replace(kanji.data(), kanji.size(), "X\x83\x41", 3, "yy", 2,
+                          VOK_FOLD_ASCII, UINT64_MAX, Allocate, &refusing,
+                          &result, &length, &replaced),
+              VOK_ERR_NO_MEMORY);
+    EXPECT_EQ(refusing.calls, 1);
+  }
+  EXPECT_GT(scripted_heap::RequestCount(), 0) << "no working buffers held";
+  EXPECT_EQ(scripted_heap::LiveBlocks(), live);
 }
 
 TEST(CApi, RefusesAResultPastTheAddressSpaceBeforeAnyRequest) {
