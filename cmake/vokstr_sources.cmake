@@ -40,6 +40,7 @@ set(VOK_CAPI_SOURCES
   capi/search_cursor.cpp
   capi/replacement.cpp
   capi/validate.cpp
+  capi/csv_api.cpp
   capi/vokstr_api.cpp
 )
 
