@@ -13,16 +13,12 @@
 #include <vector>
 
 #include "include/vokstr.h"
+#include "tests/support/csv_check.h"
 #include "tests/support/scripted_heap.h"
 
 namespace {
 
-struct Record {
-  std::vector<std::string> fields;
-  uint64_t line;
-  uint64_t offset;
-  bool operator==(const Record&) const = default;
-};
+using csv_check::Record;
 
 struct Case {
   const char* what;
@@ -36,66 +32,13 @@ const Case kCases[] = {
 #include "tests/capi/csv_cases.inc"
 };
 
-// A record, or a refused one ("too long" with where it began).
-struct Outcome {
-  bool tooLong;
-  Record record;
-  bool operator==(const Outcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-  out << (o.tooLong ? "too long" : "record") << " at line " << o.record.line
-      << ", byte " << o.record.offset << ":";
-  for (const std::string& f : o.record.fields) out << " [" << f << "]";
-  return out;
-}
-
-Outcome Got(const vok_csv_record& r) {
-  Outcome o{false, {{}, r.line, r.offset}};
-  for (size_t i = 0; i < r.field_count; ++i)
-    o.record.fields.emplace_back(r.fields[i].data, r.fields[i].len);
-  return o;
-}
-
-// Takes every record the reader gives now; false on a status other than
-// VOK_OK and the limit's.
-bool Drain(vok_csv* reader, std::vector<Outcome>* out) {
-  for (;;) {
-    vok_csv_record record;
-    int got = 0;
-    const int status = vok_csv_next(reader, &record, &got);
-    if (status == VOK_ERR_RECORD_TOO_LONG) {
-      uint64_t line = 0, offset = 0;
-      EXPECT_EQ(vok_csv_where(reader, &line, &offset), VOK_OK);
-      out->push_back(Outcome{true, {{}, line, offset}});
-      continue;
-    }
-    if (status != VOK_OK) return false;
-    if (got == 0) return true;
-    out->push_back(Got(record));
-  }
-}
-
-// The text read in blocks of `block` bytes (0: all at once), each block in
-// a buffer of its own that is overwritten once the reader is done with it,
-// so that a record pointing into an old block shows.
-std::vector<Outcome> Read(const std::string& text, const std::string& sep,
-                          unsigned flags, size_t block, size_t limit = 0) {
-  vok_csv* reader = nullptr;
-  EXPECT_EQ(vok_csv_new(sep.data(), sep.size(), flags, limit, &reader), VOK_OK);
-  std::vector<Outcome> out;
-  const size_t step = block == 0 ? std::max<size_t>(text.size(), 1) : block;
-  std::vector<char> buffer;
-  for (size_t at = 0; at < text.size(); at += step) {
-    const size_t n = std::min(step, text.size() - at);
-    buffer.assign(text.begin() + at, text.begin() + at + n);
-    EXPECT_EQ(vok_csv_feed(reader, buffer.data(), n), VOK_OK);
-    EXPECT_TRUE(Drain(reader, &out));
-    std::fill(buffer.begin(), buffer.end(), '#');
-  }
-  EXPECT_EQ(vok_csv_finish(reader), VOK_OK);
-  EXPECT_TRUE(Drain(reader, &out));
-  vok_csv_free(reader);
+// The records of a read, with no status but VOK_OK expected.
+std::vector<Record> Read(const std::string& text, const std::string& sep,
+                         unsigned flags, size_t block, size_t limit = 0) {
+  int status = VOK_OK;
+  std::vector<Record> out =
+      csv_check::Read(text, sep, flags, block, limit, &status);
+  EXPECT_EQ(status, VOK_OK);
   return out;
 }
 
@@ -107,8 +50,8 @@ unsigned FlagsOf(const Case& c, unsigned more) {
 
 TEST(CsvReader, ReadsAsPythonsCsvModuleInBlocksOfAnySize) {
   for (const Case& c : kCases) {
-    std::vector<Outcome> expected;
-    for (const Record& r : c.records) expected.push_back(Outcome{false, r});
+    std::vector<Record> expected;
+    for (const Record& r : c.records) expected.push_back(r);
     for (size_t block : kBlocks)
       EXPECT_EQ(Read(c.text, c.sep, FlagsOf(c, VOK_CSV_UNQUOTE), block),
                 expected)
@@ -119,11 +62,10 @@ TEST(CsvReader, ReadsAsPythonsCsvModuleInBlocksOfAnySize) {
 TEST(CsvReader, FieldsAsTheyStandRebuildTheRecord) {
   for (const Case& c : kCases)
     for (size_t block : kBlocks) {
-      const std::vector<Outcome> raw =
-          Read(c.text, c.sep, FlagsOf(c, 0), block);
+      const std::vector<Record> raw = Read(c.text, c.sep, FlagsOf(c, 0), block);
       ASSERT_EQ(raw.size(), c.records.size()) << c.what;
       for (size_t i = 0; i < raw.size(); ++i) {
-        const Record& r = raw[i].record;
+        const Record& r = raw[i];
         const Record& content = c.records[i];
         ASSERT_EQ(r.fields.size(), content.fields.size()) << c.what;
         std::string joined;
@@ -149,17 +91,16 @@ TEST(CsvReader, FieldsAsTheyStandRebuildTheRecord) {
 
 // Records over the limit, written "line:offset" for a refused one and the
 // fields joined by "|" for a record.
-std::string Shown(const std::vector<Outcome>& outcomes) {
+std::string Shown(const std::vector<Record>& outcomes) {
   std::string shown;
-  for (const Outcome& o : outcomes) {
+  for (const Record& o : outcomes) {
     if (!shown.empty()) shown += " ";
     if (o.tooLong) {
-      shown += "!" + std::to_string(o.record.line) + ":" +
-               std::to_string(o.record.offset);
+      shown += "!" + std::to_string(o.line) + ":" + std::to_string(o.offset);
       continue;
     }
     std::string fields;
-    for (const std::string& f : o.record.fields)
+    for (const std::string& f : o.fields)
       fields += (fields.empty() ? "" : "|") + f;
     shown += "[" + fields + "]";
   }
@@ -203,8 +144,7 @@ TEST(CsvReader, HoldsNoMoreThanTheLimitOfAnOpenQuote) {
   std::string text = "a,\"b";
   while (text.size() < (4u << 20)) text += "表ソ,\"\"\r\n";
   scripted_heap::Reset();
-  const std::vector<Outcome> out =
-      Read(text, ",", VOK_CSV_UNQUOTE, 4096, limit);
+  const std::vector<Record> out = Read(text, ",", VOK_CSV_UNQUOTE, 4096, limit);
   const std::vector<size_t>& sizes = scripted_heap::RequestedSizes();
   const size_t largest = *std::max_element(sizes.begin(), sizes.end());
   EXPECT_LT(largest, 4 * limit + 8192);
@@ -260,47 +200,47 @@ TEST(CsvReader, RefusesBadArguments) {
 
 TEST(CsvReader, EveryRefusalOfTheHeapLeavesNothingHeld) {
   const Case& c = kCases[std::size(kCases) - 2];  // the long quoted field
-  const std::vector<Outcome> expected =
+  const std::vector<Record> expected =
       Read(c.text, c.sep, VOK_CSV_UNQUOTE, 1000);
   const int live = scripted_heap::LiveBlocks();
   for (int refused = 1;; ++refused) {
     scripted_heap::Reset();
     scripted_heap::RefuseRequest(refused, false);
-    vok_csv* reader = nullptr;
-    int status =
-        vok_csv_new(c.sep.data(), c.sep.size(), VOK_CSV_UNQUOTE, 0, &reader);
-    std::vector<Outcome> out;
-    bool refusedSeen = status == VOK_ERR_NO_MEMORY;
-    for (size_t at = 0; status == VOK_OK && at <= c.text.size(); at += 1000) {
-      if (at < c.text.size())
-        vok_csv_feed(reader, c.text.data() + at,
-                     std::min<size_t>(1000, c.text.size() - at));
-      else
-        vok_csv_finish(reader);
-      if (!Drain(reader, &out)) {
-        refusedSeen = true;
-        vok_csv_record record;
-        int got = 0;
-        EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_ERR_NO_MEMORY)
-            << "a refused reader stays refused";
-        break;
-      }
-    }
-    vok_csv_free(reader);
+    int status = VOK_OK;
+    const std::vector<Record> out =
+        csv_check::Read(c.text, c.sep, VOK_CSV_UNQUOTE, 1000, 0, &status);
     EXPECT_EQ(scripted_heap::LiveBlocks(), live) << "request " << refused;
-    if (!refusedSeen) {
-      EXPECT_EQ(out, expected);
-      EXPECT_GT(refused, 2);
+    const bool reached = scripted_heap::RequestCount() >= refused;
+    if (status == VOK_ERR_NO_MEMORY) {
+      EXPECT_TRUE(reached);
+      continue;
+    }
+    EXPECT_EQ(status, VOK_OK);
+    EXPECT_EQ(out, expected) << "request " << refused;
+    if (!reached) {
+      EXPECT_GT(refused, 3);
       break;
     }
   }
   scripted_heap::Reset();
+  // A reader the heap refused stays refused.
+  vok_csv* reader = nullptr;
+  ASSERT_EQ(vok_csv_new(",", 1, 0, 0, &reader), VOK_OK);
+  scripted_heap::RefuseRequest(1, true);
+  vok_csv_record record;
+  int got = 0;
+  EXPECT_EQ(vok_csv_feed(reader, "a,b\n", 4), VOK_OK);
+  EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_ERR_NO_MEMORY);
+  scripted_heap::Reset();
+  EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_ERR_NO_MEMORY);
+  vok_csv_free(reader);
+  EXPECT_EQ(scripted_heap::LiveBlocks(), live);
 }
 
 TEST(CsvReader, SeparateReadersOnManyThreads) {
   const Case& c = kCases[std::size(kCases) - 1];
-  const std::vector<Outcome> expected = Read(c.text, c.sep, 0, 3);
-  std::vector<std::vector<Outcome>> got(4);
+  const std::vector<Record> expected = Read(c.text, c.sep, 0, 3);
+  std::vector<std::vector<Record>> got(4);
   std::vector<std::thread> threads;
   for (size_t t = 0; t < got.size(); ++t)
     threads.emplace_back([&, t] { got[t] = Read(c.text, c.sep, 0, 1 + t); });
@@ -312,8 +252,7 @@ TEST(CsvReader, SeparateReadersOnManyThreads) {
 std::vector<uint64_t> StartsOf(const std::string& text,
                                const std::string& sep) {
   std::vector<uint64_t> starts;
-  for (const Outcome& o : Read(text, sep, 0, 0))
-    starts.push_back(o.record.offset);
+  for (const Record& o : Read(text, sep, 0, 0)) starts.push_back(o.offset);
   return starts;
 }
 
@@ -335,6 +274,12 @@ std::vector<std::pair<std::string, std::string>> SplitInputs() {
     inputs.emplace_back(text, seps[random() % std::size(seps)]);
   }
   return inputs;
+}
+
+TEST(CsvReader, AgreesWithTheNaiveModel) {
+  for (const auto& [text, sep] : SplitInputs())
+    for (bool folded : {false, true})
+      EXPECT_EQ(csv_check::Fault(text, sep, folded), "") << text;
 }
 
 TEST(CsvSplit, EveryCutGivesTheRecordStartOfASequentialRead) {
