@@ -1,7 +1,8 @@
 // The C library's CSV reader: the cases of csv_cases.inc (what Python's
 // csv module reads) in blocks of every size, the fields as they stand,
 // the record limit and what the reader holds, exact record starts for
-// every cut, arguments, and every refusal of the heap.
+// every cut, arguments, and every refusal of the heap. Readers on many
+// threads are tests/external/c_api_example.c's, under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "include/vokstr.h"
@@ -235,17 +235,6 @@ TEST(CsvReader, EveryRefusalOfTheHeapLeavesNothingHeld) {
   EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_ERR_NO_MEMORY);
   vok_csv_free(reader);
   EXPECT_EQ(scripted_heap::LiveBlocks(), live);
-}
-
-TEST(CsvReader, SeparateReadersOnManyThreads) {
-  const Case& c = kCases[std::size(kCases) - 1];
-  const std::vector<Record> expected = Read(c.text, c.sep, 0, 3);
-  std::vector<std::vector<Record>> got(4);
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < got.size(); ++t)
-    threads.emplace_back([&, t] { got[t] = Read(c.text, c.sep, 0, 1 + t); });
-  for (std::thread& t : threads) t.join();
-  for (const auto& g : got) EXPECT_EQ(g, expected);
 }
 
 // The record starts of a sequential read.
