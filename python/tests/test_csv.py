@@ -155,9 +155,14 @@ def test_rows_and_columns_say_first_that_they_read_no_quotes():
         assert "no quotes" in first and "csv_" in first, f.__name__
 
 
-pandas = pytest.importorskip("pandas")
+try:
+    import pandas
+except ImportError:
+    pandas = None
+needs_pandas = pytest.mark.skipif(pandas is None, reason="pandas is missing")
 
 
+@needs_pandas
 def test_read_csv_is_pandas_with_cells_kept_as_bytes(tmp_path):
     path = tmp_path / "export.csv"
     data = EXPORT.rsplit(b"\r\n\r\n", 1)[0] + b"\r\n"  # no short records
@@ -172,6 +177,7 @@ def test_read_csv_is_pandas_with_cells_kept_as_bytes(tmp_path):
         assert vokstr.read_csv(f).equals(frame)
 
 
+@needs_pandas
 def test_read_csv_picks_columns_by_number_and_by_name():
     data = "氏名,住所,金額\n佐藤,\"大阪, 北\",1\n\n田中,東京\n".encode("cp932")
     frame = vokstr.read_csv(io.BytesIO(data),
@@ -224,17 +230,30 @@ def _heap_in_use():
     lambda: vokstr.csv_rows(EXPORT, record_limit=4),
     lambda: vokstr.csv_rows(EXPORT, b'"'),
     lambda: next(vokstr.csv_reader(io.BytesIO(EXPORT), block_size=3)),
-])
+    # read_csv's arrays, and arrays that cannot take the cells.
+    lambda: vokstr._vokstr._csv_arrays(lambda n: [None] * n, EXPORT),
+    lambda: vokstr._vokstr._csv_arrays(lambda n: bytearray(8 * n), EXPORT),
+] + ([lambda: vokstr.read_csv(io.BytesIO(EXPORT))] if pandas else []))
 def test_calls_hold_no_memory_after_they_return(call):
     def run(times):
         for _ in range(times):
             try:
                 call()
-            except ValueError:
+            except (ValueError, TypeError):
                 pass
         gc.collect()
 
-    run(200)  # the interpreter's own caches settle
-    before = _heap_in_use()
-    run(2000)
-    assert _heap_in_use() - before < 256 * 1024
+    import tracemalloc
+
+    # Python's objects through tracemalloc, the library's blocks through
+    # the C heap.
+    tracemalloc.start()
+    try:
+        run(200)  # the interpreter's own caches settle
+        before = _heap_in_use(), tracemalloc.get_traced_memory()[0]
+        run(2000)
+        after = _heap_in_use(), tracemalloc.get_traced_memory()[0]
+    finally:
+        tracemalloc.stop()
+    assert after[0] - before[0] < 256 * 1024, "the C heap"
+    assert after[1] - before[1] < 256 * 1024, "Python's objects"
