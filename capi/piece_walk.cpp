@@ -10,7 +10,7 @@ namespace {
 // candidate.
 bool CandidateAt(const Query& q, size_t at) {
   if (q.n - at < q.L) return false;
-  const bool folds = q.checkType == 0;
+  const bool folds = q.folds;
   for (uint32_t j = 0; j < q.L; ++j) {
     const unsigned char t = q.text[at + j], p = q.P[j];
     if (t != p && !(folds && IsAsciiLetter(p) && (t | 0x20) == (p | 0x20)))

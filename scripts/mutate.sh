@@ -344,12 +344,12 @@ exit "$status"
 >>> if (found > kMaxFieldCount)
 
 # a result of exactly the longest host string refused
-<<< if (length > kMaxResultLength) return Nothing(StrErrNoMemory);
->>> if (length >= kMaxResultLength) return Nothing(StrErrNoMemory);
+<<< return length <= kMaxResultLength;
+>>> return length < kMaxResultLength;
 
 # a field after the first starts one byte into the separator
-<<< const uint32_t start = wanted >= 2 ? beforeLast + L : 0;
->>> const uint32_t start = wanted >= 2 ? beforeLast + 1 : 0;
+<<< const uint64_t start = wanted >= 2 ? beforeLast + separatorLength : 0;
+>>> const uint64_t start = wanted >= 2 ? beforeLast + 1 : 0;
 
 # a double-byte character ending in an upper-case letter no longer verified
 <<< letterTrail |= IsAsciiLetter(P[++i]);
@@ -393,12 +393,12 @@ exit "$status"
 >>> if (found + 1 <= wanted) {
 
 # an empty separator counts no field
-<<< if (separator.length == 0) return {1, StrErrNoSeparator};
->>> if (separator.length == 0) return {0, StrErrNoSeparator};
+<<< *counted = {1, StrErrNoSeparator};
+>>> *counted = {0, StrErrNoSeparator};
 
 # an empty old string gives the null string instead of the source
-<<< if (oldString.length == 0) return Source(source, StrErrNoOldString);
->>> if (oldString.length == 0) return Nothing(StrErrNoOldString);
+<<< return ReplaceStart::SourceItself;
+>>> return ReplaceStart::NullString;
 
 # a built string of another length taken as success
 <<< if (HostStringLength(result) != count)

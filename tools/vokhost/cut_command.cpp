@@ -9,7 +9,7 @@
 #include "ops/status.h"
 #include "tools/vokhost/csv_records.h"
 #include "tools/vokhost/exit_status.h"
-#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/input_loop.h"
 #include "tools/vokhost/library_mode.h"
 #include "tools/vokhost/line_loop.h"
 #include "tools/vokhost/output_stream.h"
@@ -248,6 +248,30 @@ void EndCsvInput(Cutter& cutter, const std::string& prefix, LineTally* tally) {
   WriteCsvRecord(cutter, bytes, all.substr(bytes.size()), tally);
 }
 
+// What the cut does with each input and line; `csv` picks the line's
+// work at compile time, so that each loop has its own inlined.
+template <bool csv>
+struct CutWork {
+  Cutter* cutter;
+  LineTally* tally;
+  unsigned flags;
+  char lineEnd;
+
+  void StartInput(const std::string&) {
+    StartHits(&cutter->hits, cutter->cut->separator, flags, lineEnd);
+  }
+  void Line(const TextLine& line, const LinePlace& place) {
+    if constexpr (csv) {
+      CutCsvLine(*cutter, line, place, tally);
+    } else {
+      CutLine(*cutter, line, place, tally);
+    }
+  }
+  void EndInput(const std::string& prefix) {
+    if constexpr (csv) EndCsvInput(*cutter, prefix, tally);
+  }
+};
+
 }  // namespace
 
 int RunCut(const VokhostOptions& options, const CutOptions& cut) {
@@ -263,50 +287,29 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
 
   const char lineEnd =
       options.zeroTerminated || cut.zeroTerminated ? '\0' : '\n';
-  std::vector<std::string> files = cut.files;
-  if (files.empty()) files.push_back("-");
+  const unsigned flags = LibraryFlags(options.mode);
   LineTally tally;
   tally.quiet = options.quiet;
-  int unreadable = kExitOk;
-  for (const std::string& file : files) {
-    int fd = 0;
-    std::string name = "standard input";
-    if (file != "-") {
-      std::string error;
-      if (!OpenInputFile(file, &fd, &error)) {
-        WriteMessage("vokhost: " + error + "\n");
-        unreadable = kExitUsage;  // as every command treats such a file
-        continue;
-      }
-      name = "file '" + file + "'";
-    } else {
-      fd = OpenStandardInput();
-    }
-    StartHits(&cutter.hits, cut.separator, LibraryFlags(options.mode), lineEnd);
-    // Every line's message names the program and the input, one or many.
-    const std::string prefix = "vokhost: " + name + ", ";
-    const int ended =
-        cut.csv ? ForEachLine(
-                      fd, name, &tally,
-                      [&](const TextLine& line, const LinePlace& place) {
-                        CutCsvLine(cutter, line, place, &tally);
-                      },
-                      prefix, lineEnd)
-                : ForEachLine(
-                      fd, name, &tally,
-                      [&](const TextLine& line, const LinePlace& place) {
-                        CutLine(cutter, line, place, &tally);
-                      },
-                      prefix, lineEnd);
-    if (ended == kExitOk) EndCsvInput(cutter, prefix, &tally);
-    CloseInput(fd);
-    if (OutputFailed()) return ended;  // its message is out
-    if (ended != kExitOk) unreadable = ended;
-  }
+  CutWork<true> csvWork{&cutter, &tally, flags, lineEnd};
+  CutWork<false> plainWork{&cutter, &tally, flags, lineEnd};
+  const int read = cut.csv
+                       ? ForEachInput(cut.files, lineEnd, &tally, csvWork)
+                       : ForEachInput(cut.files, lineEnd, &tally, plainWork);
+  if (OutputFailed()) return read;  // its message is out
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;
   const int status = TallyExitStatus(tally);
   if (status != kExitOk) WriteMessage(LineSummary(tally) + "\n");
-  return unreadable != kExitOk ? unreadable : status;
+  return read != kExitOk ? read : status;
+}
+
+int RunCutCommand(const VokhostOptions& options, std::string* usageError) {
+  CutOptions cut;
+  if (!ParseCutOptions(options.arguments, &cut, usageError)) return kExitUsage;
+  if (cut.help) {
+    WriteOutput(CutUsage());
+    return FlushedExitStatus();
+  }
+  return RunCut(options, cut);
 }
 
 }  // namespace vokhost

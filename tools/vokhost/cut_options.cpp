@@ -1,34 +1,12 @@
 #include "tools/vokhost/cut_options.h"
 
 #include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/option_table.h"
 #include "tools/vokhost/terminal_encoding.h"
 #include "tools/vokhost/vokhost_options.h"
 
 namespace vokhost {
 namespace {
-
-// The value of an option given as "-d X", "-dX", "--delimiter X" or
-// "--delimiter=X": true when args[*i] is that option, with *i moved past
-// its value.
-bool TakeValue(const std::vector<std::string>& args, size_t* i,
-               const std::string& shortName, const std::string& longName,
-               std::string* value, std::string* error) {
-  const std::string& arg = args[*i];
-  const bool isShort = !shortName.empty() && arg.compare(0, 2, shortName) == 0;
-  const bool isLong = arg == longName ||
-                      arg.compare(0, longName.size() + 1, longName + "=") == 0;
-  if (!isShort && !isLong) return false;
-  if (isLong && arg.size() > longName.size()) {
-    *value = arg.substr(longName.size() + 1);
-  } else if (isShort && arg.size() > 2) {
-    *value = arg.substr(2);
-  } else if (*i + 1 < args.size()) {
-    *value = args[++*i];
-  } else {
-    *error = arg + " needs a value";
-  }
-  return true;
-}
 
 // A separator or output delimiter: a lone - is the hyphen, as in cut.
 bool DelimiterBytes(const std::string& value, const char* what,
@@ -43,67 +21,57 @@ bool DelimiterBytes(const std::string& value, const char* what,
   return true;
 }
 
+constexpr Option<CutOptions> kCutOptions[] = {
+    {"-d", "--delimiter", true,
+     [](CutOptions* cut, const std::string& value, std::string* error) {
+       if (!DelimiterBytes(value, "-d", &cut->separator, error)) return false;
+       if (!cut->separator.empty()) return true;
+       *error = "-d needs a separator of at least one byte";
+       return false;
+     }},
+    {"-f", "--fields", true,
+     [](CutOptions* cut, const std::string& value, std::string* error) {
+       return ParseFieldList(value, &cut->fields, error);
+     }},
+    {"", "--output-delimiter", true,
+     [](CutOptions* cut, const std::string& value, std::string* error) {
+       cut->hasOutputDelimiter = true;
+       return DelimiterBytes(value, "--output-delimiter", &cut->outputDelimiter,
+                             error);
+     }},
+    {"-s", "--only-delimited", false, &SetFlag<&CutOptions::onlyDelimited>},
+    {"", "--csv", false, &SetFlag<&CutOptions::csv>},
+    {"", "--unquote", false, &SetFlag<&CutOptions::unquote>},
+    {"-z", "--zero-terminated", false, &SetFlag<&CutOptions::zeroTerminated>},
+    {"", "--complement", false,
+     [](CutOptions* cut, const std::string&, std::string*) {
+       cut->fields.complement = true;
+       return true;
+     }},
+    {"-h", "--help", false, &SetFlag<&CutOptions::help>, true},
+};
+
+// An option cut does not have: cut's -b and -c, one of vokhost's own given
+// after the command, or any other.
+std::string UnknownCutOption(const std::string& arg) {
+  if (arg.compare(0, 2, "-b") == 0 || arg.compare(0, 2, "-c") == 0)
+    return arg.substr(0, 2) +
+           ": vokhost cut cuts fields (-f) only, never inside a character";
+  if (IsVokhostOption(arg))
+    return "vokhost's own options come before the command, as in vokhost " +
+           arg + " cut ...";
+  return UnknownOptionMessage(arg);
+}
+
 }  // namespace
 
 bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
                      std::string* error) {
-  bool haveFields = false;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      cut->files.push_back(arg);
-      continue;
-    }
-    std::string value;
-    if (arg == "--") {
-      optionsEnded = true;
-    } else if (TakeValue(args, &i, "-d", "--delimiter", &value, error)) {
-      if (!error->empty() ||
-          !DelimiterBytes(value, "-d", &cut->separator, error))
-        return false;
-      if (cut->separator.empty()) {
-        *error = "-d needs a separator of at least one byte";
-        return false;
-      }
-    } else if (TakeValue(args, &i, "-f", "--fields", &value, error)) {
-      if (!error->empty() || !ParseFieldList(value, &cut->fields, error))
-        return false;
-      haveFields = true;
-    } else if (TakeValue(args, &i, "", "--output-delimiter", &value, error)) {
-      if (!error->empty() || !DelimiterBytes(value, "--output-delimiter",
-                                             &cut->outputDelimiter, error))
-        return false;
-      cut->hasOutputDelimiter = true;
-    } else if (arg == "-s" || arg == "--only-delimited") {
-      cut->onlyDelimited = true;
-    } else if (arg == "--csv") {
-      cut->csv = true;
-    } else if (arg == "--unquote") {
-      cut->unquote = true;
-    } else if (arg == "-z" || arg == "--zero-terminated") {
-      cut->zeroTerminated = true;
-    } else if (arg == "-h" || arg == "--help") {
-      cut->help = true;
-      return true;
-    } else if (arg == "--complement") {
-      cut->fields.complement = true;
-    } else if (arg.compare(0, 2, "-b") == 0 || arg.compare(0, 2, "-c") == 0) {
-      *error = arg.substr(0, 2) +
-               ": vokhost cut cuts fields (-f) only, never inside a "
-               "character";
-      return false;
-    } else if (IsVokhostOption(arg)) {
-      *error =
-          "vokhost's own options come before the command, as in "
-          "vokhost " +
-          arg + " cut ...";
-      return false;
-    } else {
-      *error = "unknown option '" + Shown(arg) + "'";
-      return false;
-    }
-  }
+  size_t at = 0;
+  if (!ParseOptions<CutOptions>(kCutOptions, args, &at, Operands::Mixed, cut,
+                                &cut->files, error, &UnknownCutOption))
+    return false;
+  if (cut->help) return true;
   if (cut->unquote && !cut->csv) {
     *error = "--unquote goes with --csv";
     return false;
@@ -112,7 +80,7 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
     *error = "--csv needs a separator without a double quote, CR or LF";
     return false;
   }
-  if (!haveFields) {
+  if (cut->fields.ranges.empty()) {  // a -f given has one range or more
     *error = "-f LIST is needed: the fields to keep, such as 2, 1,3, 2-4 or 3-";
     return false;
   }
