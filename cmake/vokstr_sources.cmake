@@ -16,6 +16,7 @@ set(VOK_ENGINE_SOURCES
   sjis/scan_kernels.cpp
   sjis/separator_scan.cpp
   sjis/short_scan.cpp
+  sjis/huge_pages.cpp
 )
 
 # The plug-in's operations over the core: the four text methods with the

@@ -11,8 +11,8 @@
 # Environment: MUTATE_JOBS  build and test jobs (default: the processors)
 #
 # Each fault is a unique snippet of code, its faulty replacement and a
-# label. The snippet is looked for in every file under sjis/, ops/ and
-# plugin/, so faults keep working when code moves between files; it must
+# label. The snippet is looked for in every file under sjis/, capi/, ops/
+# and plugin/, so faults keep working when code moves between files; it must
 # occur exactly once there. A fault known to change nothing carries the
 # reason after `=== `, and is reported, not counted, when it survives.
 set -eu
@@ -88,13 +88,13 @@ try_fault() {
   run=$((run + 1))
   found=0
   file=""
-  for f in $(cd "$src" && grep -rlF -e "$SNIPPET" sjis ops plugin || true); do
+  for f in $(cd "$src" && grep -rlF -e "$SNIPPET" sjis capi ops plugin || true); do
     k=$(occurrences "$src/$f")
     found=$((found + k))
     file=$f
   done
   if [ "$found" -ne 1 ]; then
-    echo "!! $label: its code occurs $found times under sjis/, ops/, plugin/: $SNIPPET"
+    echo "!! $label: its code occurs $found times under sjis/, capi/, ops/, plugin/: $SNIPPET"
     broken="$broken
   $label (found $found times)"
     return 0
@@ -165,7 +165,7 @@ fi
 exit "$status"
 
 # The faults. Snippets are short and specific, so that they survive code
-# moving between files; each must stay unique under sjis/, ops/ and plugin/.
+# moving between files; each must stay unique under sjis/, capi/, ops/ and plugin/.
 : <<'__FAULTS__'
 # the carry through a block of nothing but lead bytes dropped
 <<< *carry = carryOut ^ (in & Mask{other == 0});
@@ -420,4 +420,24 @@ exit "$status"
 <<< void BeginTextCall() { gStrState.status = StrNoError; }
 >>> void BeginTextCall() {}
 === every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
+
+# a batch's last block flattened in place though its writes do not fit
+<<< max - got >= FlattenedWrites(Popcount(m))) {
+>>> max - got >= Popcount(m)) {
+
+# a resume inside a run of one low byte starts a byte late
+<<< return start + (at - start) / q.L * q.L;
+>>> return start + (at - start + 1) / q.L * q.L;
+
+# a resume takes a run of letters for a run of one low byte
+<<< if (b >= 0x40) return false;
+>>> if (b >= 0x80) return false;
+
+# the look-back for a clean cut misses a possible start just before it
+<<< if (MayStartAt(q, tested)) lowestStart = tested;
+>>> if (MayStartAt(q, tested) && tested + 1 < c) lowestStart = tested;
+
+# a long piece aligned on a cut that is not clean
+<<< LatestCleanCut(q, c - 1, c, begin, q.L) == c)
+>>> true)
 __FAULTS__

@@ -8,6 +8,7 @@
  * vok_replace into it) would count the occurrences twice; taking the GIL
  * once costs far less than that. */
 #include "operations.h"
+#include "sjis/huge_pages.h"
 
 typedef struct {
   PyObject* result;
@@ -22,6 +23,8 @@ static void* new_bytes(void* context, size_t size) {
   } else {
     hook->result = PyBytes_FromStringAndSize(NULL, (Py_ssize_t)size);
     if (hook->result) at = PyBytes_AsString(hook->result);
+    /* A large result comes from fresh pages: huge ones where offered. */
+    VokAdviseHugePages(at, size);
   }
   PyGILState_Release(gil);
   return at;
