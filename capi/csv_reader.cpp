@@ -30,7 +30,9 @@ void OpenBuffer(CsvReader* r, const unsigned char* text, size_t n,
   CloseBuffer(r);
   OpenCsvBuffer(&r->buffer, text, n, SeparatorOf(*r));
   r->bufferOffset = offset;
-  r->avail = CompleteLinesEnd(text, n, AtInputEnd(*r));
+  r->avail = text == r->hold.items && !AtInputEnd(*r)
+                 ? r->holdLines
+                 : CompleteLinesEnd(text, n, AtInputEnd(*r));
   r->open = true;
 }
 
@@ -49,6 +51,7 @@ bool KeepInHold(CsvReader* r, size_t start) {
   const unsigned char* text = r->buffer.text;
   const size_t n = r->buffer.n;
   const uint64_t offset = r->bufferOffset + start;
+  const size_t lines = r->avail - start;  // the cut stopped at avail
   if (text == r->hold.items) {
     std::memmove(r->hold.items, r->hold.items + start, n - start);
     r->hold.size = n - start;
@@ -57,6 +60,7 @@ bool KeepInHold(CsvReader* r, size_t start) {
     if (!AppendItems(&r->hold, text + start, n - start)) return false;
   }
   r->holdOffset = offset;
+  r->holdLines = lines;
   r->cut.pos -= start;
   r->cut.recordBegin -= start;
   r->cut.openBegin -= start;
@@ -141,16 +145,29 @@ int Give(CsvReader* r, vok_csv_record* record) {
 // block without one), no further than the limit allows; false when the
 // heap refuses.
 bool ExtendHold(CsvReader* r) {
+  // A CR that ended the hold ends a line once the byte after it is no LF:
+  // then the hold's lines are cut first.
+  const size_t size = r->hold.size;
+  if (size > r->holdLines && r->hold.items[size - 1] == '\r' &&
+      r->block[r->blockPos] != '\n') {
+    r->holdLines = size;
+    return true;
+  }
   const size_t start = RecordStart(*r);
   const size_t held = r->hold.size - start;
   const size_t past =
       PastLineEnd(r->block, r->blockLen, r->blockPos, r->finished);
   size_t take = (past == SIZE_MAX ? r->blockLen : past) - r->blockPos;
+  bool endsLine = past != SIZE_MAX;
   // A few bytes past the limit show that a record passes it.
   const size_t room = held < r->limit ? r->limit - held : 0;
-  if (take > room && take - room > 3) take = room + 3;
+  if (take > room && take - room > 3) {
+    take = room + 3;
+    endsLine = false;
+  }
   if (!AppendItems(&r->hold, r->block + r->blockPos, take)) return false;
   r->blockPos += take;
+  if (endsLine) r->holdLines = r->hold.size;
   return true;
 }
 

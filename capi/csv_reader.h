@@ -35,6 +35,8 @@ struct CsvReader {
   bool skipLf;  // skipping ended at a CR in a block's last byte
   HeapArray<unsigned char> hold;
   uint64_t holdOffset;
+  size_t holdLines;  // the end of the hold's complete lines, kept as it
+                     // grows, so that no growth searches it again
   // The buffer being cut (the block from blockPos, or the hold).
   CsvBuffer buffer;
   bool open;

@@ -118,6 +118,7 @@ TEST(CsvReader, ARecordOverTheLimitIsRefusedAndReadingGoesOnAtTheNextLine) {
       {"abc\nabcdefgh\nxy\n", 5, "[abc] !2:4 [xy]"},
       {"12345\n123456\n1234\n", 5, "[12345] !2:6 [1234]"},
       {"12345\r\n", 5, "[12345]"},
+      {"12345\rx\n", 5, "[12345] [x]"},  // a lone CR at a block's end
       {"abcdefgh\r\nx", 5, "!1:0 [x]"},
       {"abcdefgh\r", 5, "!1:0"},
       {"abcdefgh", 5, "!1:0"},
