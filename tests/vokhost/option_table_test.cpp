@@ -75,7 +75,9 @@ TEST(OptionTable, RefusesWithTheOptionNamed) {
       {false, {"--mode"}, "--mode needs a value"},
       {false, {"--mode=x", "methods"}, "not 'x'"},
       {false, {"--frob", "methods"}, "unknown option '--frob'"},
-      {false, {"-x"}, "unknown command '-x' (methods, call or cut)"},
+      {false,
+       {"-x"},
+       "unknown command '-x' (methods, call, cut, conv or check)"},
   };
   for (const Case& c : cases) {
     std::string error;

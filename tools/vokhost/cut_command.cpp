@@ -302,14 +302,4 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
   return read != kExitOk ? read : status;
 }
 
-int RunCutCommand(const VokhostOptions& options, std::string* usageError) {
-  CutOptions cut;
-  if (!ParseCutOptions(options.arguments, &cut, usageError)) return kExitUsage;
-  if (cut.help) {
-    WriteOutput(CutUsage());
-    return FlushedExitStatus();
-  }
-  return RunCut(options, cut);
-}
-
 }  // namespace vokhost
