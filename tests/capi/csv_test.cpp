@@ -14,6 +14,7 @@
 
 #include "include/vokstr.h"
 #include "tests/support/csv_check.h"
+#include "tests/support/library_under_test.h"
 #include "tests/support/scripted_heap.h"
 
 namespace {
@@ -140,6 +141,7 @@ TEST(CsvReader, ARecordOverTheLimitIsRefusedAndReadingGoesOnAtTheNextLine) {
 }
 
 TEST(CsvReader, HoldsNoMoreThanTheLimitOfAnOpenQuote) {
+  VOK_SKIP_UNLESS_HEAP_IS_SCRIPTED();
   // 4 MB after a quote that never closes, in blocks of 4096: the largest
   // request of the heap stays near the limit, not near the input.
   const size_t limit = 10000;
@@ -201,6 +203,7 @@ TEST(CsvReader, RefusesBadArguments) {
 }
 
 TEST(CsvReader, EveryRefusalOfTheHeapLeavesNothingHeld) {
+  VOK_SKIP_UNLESS_HEAP_IS_SCRIPTED();
   const Case& c = kCases[std::size(kCases) - 2];  // the long quoted field
   const std::vector<Record> expected =
       Read(c.text, c.sep, VOK_CSV_UNQUOTE, 1000);
