@@ -1,6 +1,6 @@
 #!/bin/bash
 # The bash completion of vokhost: commands, vokhost's own options and the
-# cut options as --help lists them, method names after call.
+# cut and grep options as their --help lists them, method names after call.
 # Usage: completion.sh COMPLETION_FILE VOKHOST
 source "$1"
 program=$2
@@ -18,6 +18,8 @@ expect() { # expect WANTED WORD...: the completions of the last WORD
   fi
 }
 expect "call cut" c
+expect "grep" g
+expect "--invert-match" grep --inv
 expect "--lines" --l
 expect "vok_NthField" --mode 1 call vok_N
 expect "--complement" -q cut --com

@@ -1,5 +1,6 @@
 #include "tools/vokhost/csv_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "include/vokstr.h"
@@ -100,6 +101,50 @@ int ReadCsvRecord(CsvRecord* record, std::string_view bytes) {
     r.fields.push_back({r.fieldStart, hit});
     r.fieldStart = r.at = hit + r.separator.size();
   }
+}
+
+int TakeCsvLine(CsvLines* lines, const TextLine& line, uint64_t number,
+                std::string_view separator, unsigned flags,
+                std::string_view* bytes) {
+  CsvLines& l = *lines;
+  *bytes = line.text;
+  if (!l.inRecord) {
+    StartCsvRecord(&l.record, separator, flags);
+  } else {
+    l.pending += line.text;
+    *bytes = l.pending;
+  }
+  const int read = ReadCsvRecord(&l.record, *bytes);
+  if (read != 0) {
+    l.inRecord = false;
+    return read;
+  }
+  if (!l.inRecord) {  // the record goes on after the line end
+    l.pending.assign(line.text);
+    l.recordLine = number;
+    l.inRecord = true;
+  }
+  l.pending += line.ending;
+  l.lastEnding = line.ending.size();
+  return 0;
+}
+
+bool EndCsvLines(CsvLines* lines, char lineEnd, std::string_view* bytes,
+                 std::string_view* ending, uint64_t* quoteLine) {
+  CsvLines& l = *lines;
+  if (!l.inRecord) return false;
+  l.inRecord = false;
+  const std::string_view all = l.pending;
+  *bytes = all.substr(0, all.size() - l.lastEnding);
+  *ending = all.substr(bytes->size());
+  *quoteLine =
+      l.recordLine +
+      static_cast<uint64_t>(std::count(
+          all.begin(),
+          all.begin() + static_cast<std::ptrdiff_t>(l.record.fieldStart),
+          lineEnd));
+  l.record.fields.push_back({l.record.fieldStart, bytes->size()});
+  return true;
 }
 
 void AppendUnquoted(std::string_view field, std::string* out) {

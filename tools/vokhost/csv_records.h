@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/vokhost/text_lines.h"
+
 namespace vokhost {
 
 struct CsvField {
@@ -49,6 +51,34 @@ void StartCsvRecord(CsvRecord* record, std::string_view separator,
 // the record is complete, false while a quoted field is open; a library
 // status below 0 when the search failed.
 int ReadCsvRecord(CsvRecord* record, std::string_view bytes);
+
+// The records of one input gathered from its lines: a record whose quotes
+// a line leaves open takes the next lines too.
+struct CsvLines {
+  CsvRecord record;
+  bool inRecord = false;
+  // The open record as read: its lines and the line ends after them, from
+  // line `recordLine` on.
+  std::string pending;
+  uint64_t recordLine = 0;
+  size_t lastEnding = 0;  // the length of pending's last line end
+};
+
+// Reads line `number` into the records: 1 when it completes one, whose
+// bytes (all its lines, without the last line end) are *bytes and whose
+// fields are lines->record.fields; 0 when the record goes on past the
+// line's end; a library status below 0 when the search failed. The
+// separator must outlive the record.
+int TakeCsvLine(CsvLines* lines, const TextLine& line, uint64_t number,
+                std::string_view separator, unsigned flags,
+                std::string_view* bytes);
+
+// At the end of an input: true when a record is still open, which is then
+// complete as read, its open field running to the end: *bytes without its
+// last line end, which is *ending, and *quoteLine the line of its opening
+// quote (lines ending at `lineEnd`).
+bool EndCsvLines(CsvLines* lines, char lineEnd, std::string_view* bytes,
+                 std::string_view* ending, uint64_t* quoteLine);
 
 // A field's content: without its quotes and with each doubled quote
 // single; text after the closing quote is kept. Appended to *out.

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "include/vokstr.h"
 #include "ops/status.h"
 #include "tools/vokhost/csv_records.h"
 #include "tools/vokhost/exit_status.h"
-#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/input_loop.h"
 #include "tools/vokhost/library_mode.h"
 #include "tools/vokhost/line_loop.h"
 #include "tools/vokhost/output_stream.h"
@@ -28,13 +29,11 @@ struct Cutter {
   uint32_t runHits = 0;
   SeparatorHits hits;
   std::string out;  // the joined fields of one line
-  // --csv: the record that the lines read so far leave open, as read (its
-  // lines and the line ends after them), from line `recordLine` on.
-  CsvRecord record;
-  bool inRecord = false;
-  std::string pending;
-  uint64_t recordLine = 0;
-  size_t lastEnding = 0;  // the length of pending's last line end
+  CsvLines csv;     // --csv: the records
+  // --unquote with a list that may write several fields: a field's
+  // content that would not read back as one field is quoted again.
+  bool requote = false;
+  std::string content;
 };
 
 void Write(Cutter& cutter, std::string_view bytes, const TextLine& line,
@@ -141,26 +140,48 @@ inline __attribute__((always_inline)) void CutLine(Cutter& cutter,
   if (!done) NoteFailure(tally, place, StrErrNoMemory);
 }
 
+// A field's content, as --unquote writes it.
+void AppendContent(Cutter& cutter, std::string_view field,
+                   std::string_view delimiter) {
+  if (!cutter.requote) return AppendUnquoted(field, &cutter.out);
+  std::string& content = cutter.content;
+  content.clear();
+  AppendUnquoted(field, &content);
+  size_t at = content.size();
+  if (content.find_first_of("\"\r\n") == std::string::npos &&
+      vok_find(content.data(), content.size(), delimiter.data(),
+               delimiter.size(), LibraryFlags(cutter.options->mode), 0,
+               &at) == VOK_OK &&
+      at == content.size())
+    return cutter.out.append(content), void();
+  cutter.out += '"';
+  for (const char c : content) {
+    if (c == '"') cutter.out += '"';
+    cutter.out += c;
+  }
+  cutter.out += '"';
+}
+
 // A CSV record's fields, chosen as the cut chooses them: neighbours with
 // the bytes between them as written (unless the fields are unquoted or an
 // output delimiter is given), others joined by the output delimiter.
 void WriteCsvRecord(Cutter& cutter, std::string_view bytes,
                     std::string_view ending, LineTally* tally) {
   const CutOptions& cut = *cutter.cut;
-  const std::vector<CsvField>& fields = cutter.record.fields;
+  const std::vector<CsvField>& fields = cutter.csv.record.fields;
   const TextLine line{bytes, ending};
   const auto field = [&](size_t i) {
     return bytes.substr(fields[i].start, fields[i].end - fields[i].start);
   };
+  const std::string& delimiter =
+      cut.hasOutputDelimiter ? cut.outputDelimiter : cut.separator;
   cutter.out.clear();
   if (fields.size() == 1) {  // no separator: the record whole
     if (cut.onlyDelimited) return;
     if (!cut.unquote) return Write(cutter, bytes, line, tally);
-    AppendUnquoted(bytes, &cutter.out);
+    AppendContent(cutter, bytes, delimiter);
     return Write(cutter, cutter.out, line, tally);
   }
-  const std::string& delimiter =
-      cut.hasOutputDelimiter ? cut.outputDelimiter : cut.separator;
   const bool asWritten = !cut.unquote && !cut.hasOutputDelimiter;
   size_t previous = SIZE_MAX;  // the field written last
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -172,7 +193,7 @@ void WriteCsvRecord(Cutter& cutter, std::string_view bytes,
                                          fields[i].start - fields[previous].end)
                           : std::string_view(delimiter);
       if (cut.unquote) {
-        AppendUnquoted(field(i), &cutter.out);
+        AppendContent(cutter, field(i), delimiter);
       } else {
         cutter.out += field(i);
       }
@@ -186,31 +207,16 @@ void WriteCsvRecord(Cutter& cutter, std::string_view bytes,
 // others are read as a record, which may take the next lines too.
 void CutCsvLine(Cutter& cutter, const TextLine& line, const LinePlace& place,
                 LineTally* tally) {
-  std::string_view bytes = line.text;
-  if (!cutter.inRecord) {
-    if (std::memchr(line.text.data(), '"', line.text.size()) == nullptr)
-      return CutLine(cutter, line, place, tally);
-    StartCsvRecord(&cutter.record, cutter.cut->separator,
-                   LibraryFlags(cutter.options->mode));
-  } else {
-    cutter.pending += line.text;
-    bytes = cutter.pending;
-  }
-  const int read = ReadCsvRecord(&cutter.record, bytes);
-  if (read == 0) {  // the record goes on after the line end
-    if (!cutter.inRecord) {
-      cutter.pending.assign(line.text);
-      cutter.recordLine = place.number;
-      cutter.inRecord = true;
-    }
-    cutter.pending += line.ending;
-    cutter.lastEnding = line.ending.size();
-    return;
-  }
-  cutter.inRecord = false;
+  if (!cutter.csv.inRecord && !cutter.requote &&
+      std::memchr(line.text.data(), '"', line.text.size()) == nullptr)
+    return CutLine(cutter, line, place, tally);
+  std::string_view bytes;
+  const int read =
+      TakeCsvLine(&cutter.csv, line, place.number, cutter.cut->separator,
+                  LibraryFlags(cutter.options->mode), &bytes);
   if (read == 1) {
     WriteCsvRecord(cutter, bytes, line.ending, tally);
-  } else {
+  } else if (read < 0) {
     NoteFailure(tally, place, StrErrNoMemory);
   }
 }
@@ -219,25 +225,21 @@ void CutCsvLine(Cutter& cutter, const TextLine& line, const LinePlace& place,
 // its open field running to the end, and reported at the line of its
 // opening quote.
 void EndCsvInput(Cutter& cutter, const std::string& prefix, LineTally* tally) {
-  if (!cutter.inRecord) return;
-  cutter.inRecord = false;
-  CsvRecord& record = cutter.record;
-  const std::string_view all = cutter.pending;
-  const std::string_view bytes = all.substr(0, all.size() - cutter.lastEnding);
-  const uint64_t quoteLine =
-      cutter.recordLine +
-      static_cast<uint64_t>(std::count(
-          all.begin(),
-          all.begin() + static_cast<std::ptrdiff_t>(record.fieldStart),
-          cutter.options->zeroTerminated || cutter.cut->zeroTerminated ? '\0'
-                                                                       : '\n'));
+  std::string_view bytes;
+  std::string_view ending;
+  uint64_t quoteLine = 0;
+  if (!EndCsvLines(&cutter.csv,
+                   cutter.options->zeroTerminated || cutter.cut->zeroTerminated
+                       ? '\0'
+                       : '\n',
+                   &bytes, &ending, &quoteLine))
+    return;
   ++tally->failed;
   ++tally->unclosed;
   WriteMessage(prefix + "line " + std::to_string(quoteLine) +
                ": a quoted field starts here and the input ends before its "
                "closing quote; its record is written as read\n");
-  record.fields.push_back({record.fieldStart, bytes.size()});
-  WriteCsvRecord(cutter, bytes, all.substr(bytes.size()), tally);
+  WriteCsvRecord(cutter, bytes, ending, tally);
 }
 
 }  // namespace
@@ -252,48 +254,33 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
     cutter.runHits = run.last == kLastFieldNumber ? run.first - 1 : run.last;
     if (cutter.runHits == 0) cutter.runHits = 1;  // -f 1-: has it one?
   }
+  cutter.requote =
+      cut.unquote && !(cutter.run && cutter.run->first == cutter.run->last);
 
-  const char lineEnd =
-      options.zeroTerminated || cut.zeroTerminated ? '\0' : '\n';
-  std::vector<std::string> files = cut.files;
-  if (files.empty()) files.push_back("-");
+  struct Work {
+    Cutter& cutter;
+    LineTally& tally;
+    void StartInput(const std::string&, const std::string&) {
+      const CutOptions& cut = *cutter.cut;
+      StartHits(
+          &cutter.hits, cut.separator, LibraryFlags(cutter.options->mode),
+          cutter.options->zeroTerminated || cut.zeroTerminated ? '\0' : '\n');
+    }
+    void Line(const TextLine& line, const LinePlace& place) {
+      if (cutter.cut->csv) return CutCsvLine(cutter, line, place, &tally);
+      CutLine(cutter, line, place, &tally);
+    }
+    void EndInput(const std::string& prefix) {
+      EndCsvInput(cutter, prefix, &tally);
+    }
+  };
   LineTally tally;
   tally.quiet = options.quiet;
-  int unreadable = kExitOk;
-  for (const std::string& file : files) {
-    int fd = 0;
-    std::string name = "standard input";
-    if (file != "-") {
-      std::string error;
-      if (!OpenInputFile(file, &fd, &error)) {
-        WriteMessage("vokhost: " + error + "\n");
-        unreadable = kExitUsage;  // as every command treats such a file
-        continue;
-      }
-      name = "file '" + file + "'";
-    } else {
-      fd = OpenStandardInput();
-    }
-    StartHits(&cutter.hits, cut.separator, LibraryFlags(options.mode), lineEnd);
-    const std::string prefix = files.size() > 1 ? name + ", " : std::string();
-    const int ended =
-        cut.csv ? ForEachLine(
-                      fd, name, &tally,
-                      [&](const TextLine& line, const LinePlace& place) {
-                        CutCsvLine(cutter, line, place, &tally);
-                      },
-                      prefix, lineEnd)
-                : ForEachLine(
-                      fd, name, &tally,
-                      [&](const TextLine& line, const LinePlace& place) {
-                        CutLine(cutter, line, place, &tally);
-                      },
-                      prefix, lineEnd);
-    if (ended == kExitOk) EndCsvInput(cutter, prefix, &tally);
-    CloseInput(fd);
-    if (OutputFailed()) return ended;  // its message is out
-    if (ended != kExitOk) unreadable = ended;
-  }
+  Work work{cutter, tally};
+  const int unreadable = ForEachInput(
+      cut.files, options.zeroTerminated || cut.zeroTerminated ? '\0' : '\n',
+      &tally, work);
+  if (OutputFailed()) return unreadable;
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;
   const int status = TallyExitStatus(tally);
   if (status != kExitOk) WriteMessage(LineSummary(tally) + "\n");

@@ -30,19 +30,6 @@ bool TakeValue(const std::vector<std::string>& args, size_t* i,
   return true;
 }
 
-// A separator or output delimiter: a lone - is the hyphen, as in cut.
-bool DelimiterBytes(const std::string& value, const char* what,
-                    std::string* bytes, std::string* error) {
-  std::string problem;
-  if (value == "-") {
-    *bytes = "-";
-  } else if (!StringArgumentBytes(value, bytes, &problem)) {
-    *error = std::string(what) + ": " + problem;
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
@@ -60,7 +47,7 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
       optionsEnded = true;
     } else if (TakeValue(args, &i, "-d", "--delimiter", &value, error)) {
       if (!error->empty() ||
-          !DelimiterBytes(value, "-d", &cut->separator, error))
+          !SeparatorArgumentBytes(value, "-d", &cut->separator, error))
         return false;
       if (cut->separator.empty()) {
         *error = "-d needs a separator of at least one byte";
@@ -71,8 +58,9 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
         return false;
       haveFields = true;
     } else if (TakeValue(args, &i, "", "--output-delimiter", &value, error)) {
-      if (!error->empty() || !DelimiterBytes(value, "--output-delimiter",
-                                             &cut->outputDelimiter, error))
+      if (!error->empty() ||
+          !SeparatorArgumentBytes(value, "--output-delimiter",
+                                  &cut->outputDelimiter, error))
         return false;
       cut->hasOutputDelimiter = true;
     } else if (arg == "-s" || arg == "--only-delimited") {

@@ -13,6 +13,7 @@
 #include "tools/vokhost/call_arguments.h"
 #include "tools/vokhost/cut_command.h"
 #include "tools/vokhost/cut_options.h"
+#include "tools/vokhost/grep_command.h"
 #include "tools/vokhost/exit_status.h"
 #include "tools/vokhost/library_mode.h"
 #include "tools/vokhost/line_loop.h"
@@ -278,6 +279,16 @@ int Run(const std::vector<std::string>& args) {
       return FlushedExitStatus();
     }
     return RunCut(options, cut);  // the library's own: no plug-in
+  }
+  if (options.command == "grep") {
+    GrepOptions grep;
+    if (!ParseGrepOptions(options.arguments, &grep, &error))
+      return UsageError("grep: " + error);
+    if (grep.help) {
+      WriteOutput(GrepUsage());
+      return FlushedExitStatus();
+    }
+    return RunGrep(options, grep);
   }
 
   host::LoadedPlugin plugin;

@@ -86,7 +86,7 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     return false;
   }
   if (i >= args.size()) {
-    *error = "no command given (methods, call or cut)";
+    *error = "no command given (methods, call, cut or grep)";
     return false;
   }
   options->command = args[i++];
@@ -102,9 +102,10 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     }
     return true;
   }
-  if (options->command == "cut") {
+  if (options->command == "cut" || options->command == "grep") {
     if (options->lines) {
-      *error = "cut reads its input line by line itself; --lines is for call";
+      *error = options->command +
+               " reads its input line by line itself; --lines is for call";
       return false;
     }
     options->arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i),
@@ -113,7 +114,7 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
   }
   if (options->command != "call") {
     *error = "unknown command '" + Shown(options->command) +
-             "' (methods, call or cut)";
+             "' (methods, call, cut or grep)";
     return false;
   }
   if (i >= args.size()) {
@@ -176,6 +177,7 @@ std::string VokhostUsage() {
   return R"(Usage: vokhost [OPTIONS] methods
   or:  vokhost [OPTIONS] call METHOD ARG...
   or:  vokhost [OPTIONS] cut [-d SEP] -f LIST [CUT OPTIONS] [FILE...]
+  or:  vokhost [OPTIONS] grep [GREP OPTIONS] PATTERN [FILE...]
 
 Loads the Shift_JIS text plug-in, lets it register its methods, and lists
 them or calls one of them; or cuts fields out of lines with the same text
@@ -189,6 +191,9 @@ Commands:
                       of standard input; - is standard input), cut at SEP
                       as vok_NthField cuts: only on character boundaries,
                       letters in either case unless --mode says otherwise
+  grep                the lines of the FILEs that hold PATTERN, a fixed
+                      string found only where a character starts (vokhost
+                      grep --help)
 
 Options (before the command):
   --plugin PATH  load this plug-in (default: the one beside vokhost); cut

@@ -1,0 +1,145 @@
+"""vokhost grep and cut --csv --unquote held against Python's cp932 codec
+and csv module: grep's lines and records are those whose decoded text
+holds the decoded pattern, and the fields cut --unquote writes read back
+with csv.reader as the same fields.
+
+Usage: csv_reference.py VOKHOST [EMULATOR...]"""
+import csv
+import io
+import os
+import subprocess
+import sys
+import tempfile
+
+VOKHOST = sys.argv[1:]
+
+# A spreadsheet-style export: quoted fields holding commas, doubled quotes
+# and CR LF, kanji whose second byte is 5C (表, ソ) or 7C (ポ), and ャ\
+# (83 83 5C), whose last two bytes read alone as ソ.
+SHEET = (
+    "氏名,住所,メモ\r\n"
+    "佐藤 花子,\"十日町, 新潟県\",\"一行目\r\n二行目（ソフト）\"\r\n"
+    "表 太郎,東京,\"say \"\"hi\"\"\"\r\n"
+    "ポール,大阪|北,ャ\\\r\n"
+    "abc,\"ABC\",\"x\r\nabc\"\r\n"
+    "\"\",,\r\n"
+    "最後,\"a\"\"b\",c\r\n"
+).encode("cp932")
+
+
+def run(args, data=None):
+    with tempfile.NamedTemporaryFile(delete=False, suffix=".csv") as f:
+        f.write(SHEET if data is None else data)
+    try:
+        done = subprocess.run(VOKHOST + args + [f.name], capture_output=True)
+    finally:
+        os.unlink(f.name)
+    return done.returncode, done.stdout, done.stderr
+
+
+def ascii_lower(text):
+    return "".join(c.lower() if c.isascii() else c for c in text)
+
+
+def lines_of(data):
+    """The physical lines as vokhost reads them (ending at LF), decoded."""
+    return io.StringIO(data.decode("cp932"), newline="\n").readlines()
+
+
+def records_of(data):
+    """(raw text, fields) of each record as csv.reader reads it."""
+    raw = io.StringIO(data.decode("cp932"), newline="").readlines()
+    reader = csv.reader(io.StringIO(data.decode("cp932"), newline=""))
+    out, used = [], 0
+    for row in reader:
+        out.append(("".join(raw[used:reader.line_num]), row))
+        used = reader.line_num
+    return out
+
+
+def expected_grep(pattern, fold=False, invert=False, field=0, as_csv=False,
+                  header=False):
+    units = (records_of(SHEET) if as_csv
+             else [(line, line.rstrip("\r\n").split(",")) for line in lines_of(SHEET)])
+    head, units = (units[:1], units[1:]) if header else ([], units)
+    key = ascii_lower if fold else (lambda t: t)
+    chosen = []
+    for raw, fields in units:
+        text = raw.rstrip("\r\n") if not field else (
+            fields[field - 1] if field <= len(fields) else None)
+        holds = text is not None and key(pattern) in key(text)
+        if holds != invert:
+            chosen.append(raw)
+    return "".join(r for r, _ in head) + "".join(chosen), len(chosen)
+
+
+def check_grep():
+    cases = [
+        ("ソ", {}),                     # not in ャ\, in （ソフト）
+        ("表", {}),
+        ("abc", {}),
+        ("abc", {"fold": True}),
+        ("abc", {"fold": True, "invert": True}),
+        ("x", {"as_csv": True}),       # the record of "x CR LF abc", whole
+        ("ソ", {"as_csv": True}),
+        ("abc", {"as_csv": True, "field": 3, "fold": True}),
+        ("hi", {"as_csv": True, "field": 3, "header": True}),
+        ("\"", {"as_csv": True, "field": 2, "invert": True}),
+        ("新潟", {"field": 3}),         # lines: the comma in quotes cuts
+    ]
+    failures = 0
+    for pattern, how in cases:
+        args = ["--raw", "grep", "-d", ","]
+        args += ["-i"] * how.get("fold", False) + ["-v"] * how.get("invert", False)
+        args += ["--csv"] * how.get("as_csv", False) + ["--header"] * how.get("header", False)
+        if how.get("field"):
+            args += ["-f", str(how["field"])]
+        args += ["x:" + pattern.encode("cp932").hex()]
+        want, count = expected_grep(pattern, **how)
+        code, out, err = run(args)
+        got = out.decode("cp932")
+        if got != want or code != (0 if count else 1):
+            failures += 1
+            print(f"grep {args}: exit {code} {err!r}\n got  {got!r}\n want {want!r}")
+        code, out, _ = run(args[:2] + ["-c"] + args[2:])
+        if out != b"%d\n" % count:
+            failures += 1
+            print(f"grep -c {args}: {out!r}, want {count}")
+    # A field named in the header, as typed in the terminal's encoding.
+    code, out, _ = run(["--raw", "grep", "-d", ",", "--csv", "--header", "-f",
+                        "メモ", "x:" + "hi".encode().hex()],)
+    if out.decode("cp932") != expected_grep("hi", as_csv=True, field=3, header=True)[0]:
+        failures += 1
+        print(f"grep -f メモ: {out!r}")
+    code, _, err = run(["grep", "--csv", "--header", "-f", "無い", "a"])
+    if code != 2 or "無い".encode() not in err:
+        failures += 1
+        print(f"a name not in the header: exit {code} {err!r}")
+    return failures
+
+
+def check_requote():
+    rows = [row for _, row in records_of(SHEET)]
+    failures = 0
+    for fields, delimiter in (("1,3", ","), ("2-3", ","), ("1-3", "x:09"),
+                              ("3,2", ";")):
+        code, out, err = run(["--raw", "cut", "--csv", "--unquote", "-d", ",",
+                              "-f", fields, "--output-delimiter", delimiter])
+        sep = {"x:09": "\t"}.get(delimiter, delimiter)
+        got = list(csv.reader(io.StringIO(out.decode("cp932"), newline=""),
+                              delimiter=sep))
+        numbers = sorted({int(n) for part in fields.split(",")
+                          for n in range(int(part.split("-")[0]),
+                                         int(part.split("-")[-1]) + 1)})
+        want = [[row[n - 1] for n in numbers if n <= len(row)] for row in rows]
+        if code != 0 or got != want:
+            failures += 1
+            print(f"cut -f {fields} --output-delimiter {delimiter}: exit {code} {err!r}\n"
+                  f" got  {got!r}\n want {want!r}")
+    return failures
+
+
+if __name__ == "__main__":
+    failed = check_grep() + check_requote()
+    print("failures:", failed)
+    sys.exit(1 if failed else 0)

@@ -1,0 +1,13 @@
+// vokhost grep: the lines, or the CSV records, that hold a fixed string
+// where a character starts, with grep -F's exit statuses.
+#pragma once
+
+#include "tools/vokhost/grep_options.h"
+#include "tools/vokhost/vokhost_options.h"
+
+namespace vokhost {
+
+// 0 when a line was selected, 1 when none was, 2 on an error.
+int RunGrep(const VokhostOptions& options, const GrepOptions& grep);
+
+}  // namespace vokhost

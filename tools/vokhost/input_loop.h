@@ -1,0 +1,66 @@
+// The inputs of a line command, one after another: each file opened (or
+// standard input for "-" and for none given) and named for its messages,
+// its lines handed to the command's work, and closed; a file that cannot
+// be opened is reported and passed over. The command supplies only what it
+// does with the lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/vokhost/exit_status.h"
+#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/line_loop.h"
+#include "tools/vokhost/output_stream.h"
+
+namespace vokhost {
+
+// Runs `work` over `files` (none: standard input), the lines ending at
+// `lineEnd`, counted in *tally. Work has:
+//   void StartInput(const std::string& name, const std::string& prefix);
+//   void Line(const TextLine& line, const LinePlace& place);
+//   void EndInput(const std::string& prefix);  // after an input read whole
+// where `name` is the input as given ("-" for standard input) and `prefix`
+// names it in messages when there are several ("file 'a.csv', "; else
+// empty). Returns kExitOk; kExitUsage when a file could not be opened (as
+// every command treats such a file); the status of a read that failed; or,
+// when the output failed, at once the status its input ended with (its
+// message is out). A template, so that the work on each line is compiled
+// into the loop.
+template <typename Work>
+int ForEachInput(const std::vector<std::string>& files, char lineEnd,
+                 LineTally* tally, Work& work) {
+  std::vector<std::string> inputs = files;
+  if (inputs.empty()) inputs.push_back("-");
+  int status = kExitOk;
+  for (const std::string& file : inputs) {
+    int fd = 0;
+    std::string name = "standard input";
+    if (file != "-") {
+      std::string error;
+      if (!OpenInputFile(file, &fd, &error)) {
+        WriteMessage("vokhost: " + error + "\n");
+        status = kExitUsage;
+        continue;
+      }
+      name = "file '" + file + "'";
+    } else {
+      fd = OpenStandardInput();
+    }
+    const std::string prefix = inputs.size() > 1 ? name + ", " : std::string();
+    work.StartInput(file, prefix);
+    const int ended = ForEachLine(
+        fd, name, tally,
+        [&](const TextLine& line, const LinePlace& place) {
+          work.Line(line, place);
+        },
+        prefix, lineEnd);
+    if (ended == kExitOk) work.EndInput(prefix);
+    CloseInput(fd);
+    if (OutputFailed()) return ended;
+    if (ended != kExitOk) status = ended;
+  }
+  return status;
+}
+
+}  // namespace vokhost
