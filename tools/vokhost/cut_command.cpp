@@ -14,11 +14,16 @@
 #include "tools/vokhost/library_mode.h"
 #include "tools/vokhost/line_loop.h"
 #include "tools/vokhost/output_stream.h"
+#include "tools/vokhost/parallel_pieces.h"
 #include "tools/vokhost/result_output.h"
 #include "tools/vokhost/separator_hits.h"
 
 namespace vokhost {
 namespace {
+
+char LineEndOf(const VokhostOptions& options, const CutOptions& cut) {
+  return options.zeroTerminated || cut.zeroTerminated ? '\0' : '\n';
+}
 
 struct Cutter {
   const VokhostOptions* options = nullptr;
@@ -242,10 +247,8 @@ void EndCsvInput(Cutter& cutter, const std::string& prefix, LineTally* tally) {
   WriteCsvRecord(cutter, bytes, ending, tally);
 }
 
-}  // namespace
-
-int RunCut(const VokhostOptions& options, const CutOptions& cut) {
-  Cutter cutter;
+void StartCutter(Cutter& cutter, const VokhostOptions& options,
+                 const CutOptions& cut) {
   cutter.options = &options;
   cutter.cut = &cut;
   cutter.run = SingleRun(cut.fields);
@@ -256,30 +259,79 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
   }
   cutter.requote =
       cut.unquote && !(cutter.run && cutter.run->first == cutter.run->last);
+}
 
-  struct Work {
-    Cutter& cutter;
-    LineTally& tally;
-    void StartInput(const std::string&, const std::string&) {
-      const CutOptions& cut = *cutter.cut;
-      StartHits(
-          &cutter.hits, cut.separator, LibraryFlags(cutter.options->mode),
-          cutter.options->zeroTerminated || cut.zeroTerminated ? '\0' : '\n');
-    }
-    void Line(const TextLine& line, const LinePlace& place) {
-      if (cutter.cut->csv) return CutCsvLine(cutter, line, place, &tally);
-      CutLine(cutter, line, place, &tally);
-    }
-    void EndInput(const std::string& prefix) {
-      EndCsvInput(cutter, prefix, &tally);
-    }
+// The cut's work on the lines of one input.
+struct CutWork {
+  Cutter& cutter;
+  LineTally& tally;
+  void StartInput(const std::string&, const std::string&) {
+    const CutOptions& cut = *cutter.cut;
+    StartHits(&cutter.hits, cut.separator, LibraryFlags(cutter.options->mode),
+              LineEndOf(*cutter.options, cut));
+  }
+  void Line(const TextLine& line, const LinePlace& place) {
+    if (cutter.cut->csv) return CutCsvLine(cutter, line, place, &tally);
+    CutLine(cutter, line, place, &tally);
+  }
+  void EndInput(const std::string& prefix) {
+    EndCsvInput(cutter, prefix, &tally);
+  }
+};
+
+// -j: one regular file on several threads, when it is large enough to
+// share; -1 when it is not, or cannot be read so.
+int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
+                LineTally* tally) {
+  const unsigned jobs = cut.jobs == 0 ? ProcessorCount() : cut.jobs;
+  // The terminal's converter serves one thread: text for the terminal is
+  // written by one.
+  if (jobs < 2 || cut.files.size() != 1 || cut.files[0] == "-" || cut.csv ||
+      !(options.raw || options.hex))
+    return -1;
+  const std::string& file = cut.files[0];
+  int fd = -1;
+  std::string error;
+  if (!OpenInputFile(file, &fd, &error)) return -1;
+  const int64_t size = RegularFileSize(fd);
+  std::vector<uint64_t> starts =
+      PieceCuts(size > 0 ? static_cast<uint64_t>(size) : 0, jobs);
+  const bool pieced =
+      starts.size() > 1 && LineStartsAt(fd, static_cast<uint64_t>(size),
+                                        LineEndOf(options, cut), &starts) == 0;
+  CloseInput(fd);
+  if (!pieced) return -1;
+  const PieceWork work = [&](int input, const LinePiece& piece, bool last,
+                             LineTally* counts) {
+    Cutter cutter;
+    StartCutter(cutter, options, cut);
+    CutWork lines{cutter, *counts};
+    lines.StartInput(file, {});
+    const std::string name = "file '" + file + "'";
+    const int ended = ForEachLine(
+        input, name, counts,
+        [&](const TextLine& line, const LinePlace& place) {
+          lines.Line(line, place);
+        },
+        {}, LineEndOf(options, cut), piece);
+    if (ended == kExitOk && last) lines.EndInput({});
+    return ended;
   };
+  return RunPieces(file, starts, jobs, work, tally);
+}
+
+}  // namespace
+
+int RunCut(const VokhostOptions& options, const CutOptions& cut) {
   LineTally tally;
   tally.quiet = options.quiet;
-  Work work{cutter, tally};
-  const int unreadable = ForEachInput(
-      cut.files, options.zeroTerminated || cut.zeroTerminated ? '\0' : '\n',
-      &tally, work);
+  int unreadable = CutInPieces(options, cut, &tally);
+  if (unreadable < 0) {
+    Cutter cutter;
+    StartCutter(cutter, options, cut);
+    CutWork work{cutter, tally};
+    unreadable = ForEachInput(cut.files, LineEndOf(options, cut), &tally, work);
+  }
   if (OutputFailed()) return unreadable;
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;
   const int status = TallyExitStatus(tally);

@@ -30,6 +30,17 @@ bool TakeValue(const std::vector<std::string>& args, size_t* i,
   return true;
 }
 
+// -j N: a thread count from 1.
+bool ParseJobs(const std::string& value, unsigned* jobs, std::string* error) {
+  int32_t count = 0;
+  if (!ParseInt32(value, &count) || count < 1) {
+    *error = "-j takes a thread count from 1";
+    return false;
+  }
+  *jobs = static_cast<unsigned>(count);
+  return true;
+}
+
 }  // namespace
 
 bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
@@ -63,6 +74,8 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
                                   &cut->outputDelimiter, error))
         return false;
       cut->hasOutputDelimiter = true;
+    } else if (TakeValue(args, &i, "-j", "--jobs", &value, error)) {
+      if (!error->empty() || !ParseJobs(value, &cut->jobs, error)) return false;
     } else if (arg == "-s" || arg == "--only-delimited") {
       cut->onlyDelimited = true;
     } else if (arg == "--csv") {

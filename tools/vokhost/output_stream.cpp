@@ -33,13 +33,20 @@ struct OutputState {
   bool outConsole = false;
   bool errConsole = false;
 #endif
+  // A thread's capture (CaptureOutput).
+  std::string* captureOut = nullptr;
+  std::string* captureMessages = nullptr;
+  size_t captureMost = 0;
 };
 
 // Constant-initialized, so that no use of it pays for a guard: the cut
 // writes twice per line.
 OutputState gState;
+// The calling thread's: gState, or its capture. A pointer constant-
+// initialized, so that no use of it pays for a guard either.
+thread_local OutputState* tState = &gState;
 
-OutputState& State() { return gState; }
+OutputState& State() { return *tState; }
 
 #if defined(_WIN32)
 // The errno of a failed WriteFile. The system's own call, not the
@@ -96,6 +103,15 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 void Emit(std::string_view bytes) {
   OutputState& state = State();
+  if (state.captureOut != nullptr) {
+    if (state.error != 0) return;
+    if (state.captureOut->size() + bytes.size() > state.captureMost) {
+      state.error = EFBIG;
+      return;
+    }
+    state.captureOut->append(bytes);
+    return;
+  }
   if (state.error == 0 && !WriteAll(1, bytes)) {
     state.error = errno;
     state.closed = errno == EPIPE;
@@ -207,7 +223,32 @@ void WriteOutputWide(std::wstring_view text) {
 }
 #endif
 
+void CaptureOutput(std::string* out, std::string* messages, size_t most) {
+  auto* state = new OutputState;
+  state->buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+#if defined(_WIN32)
+  state->outConsole = gState.outConsole;
+  state->errConsole = gState.errConsole;
+#endif
+  state->captureOut = out;
+  state->captureMessages = messages;
+  state->captureMost = most;
+  tState = state;
+}
+
+void EndCapture() {
+  FlushOutput();
+  if (tState != &gState) delete tState;
+  tState = &gState;
+}
+
+bool CaptureOverflowed() { return State().error == EFBIG; }
+
 void WriteMessage(std::string_view text) {
+  if (State().captureMessages != nullptr) {
+    State().captureMessages->append(text);
+    return;
+  }
 #if defined(_WIN32)
   if (State().errConsole) {
     std::wstring wide;

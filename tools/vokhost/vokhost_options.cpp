@@ -151,6 +151,12 @@ std::string CutOptionsText() {
   --unquote                   with --csv: write each field's content, its
                               quotes taken off and doubled quotes single
   -z, --zero-terminated       lines end at NUL, not LF, as vokhost -z
+  -j N, --jobs=N              cut one regular file on N threads (default:
+                              the processor count; 1: one thread), in
+                              pieces that start at line starts, the output
+                              in input order, byte for byte as one thread
+                              writes it; with --raw or --hex only (text
+                              for the terminal is written by one thread)
   -h, --help                  show the cut's help
   Fields come out in the order of the line. Neighbouring fields are written
   with the separators between them as the line has them; others are joined

@@ -1,0 +1,88 @@
+// vokhost cut -j N: one file on N threads, cut into pieces at line starts,
+// gives byte for byte what -j 1 gives: output, messages and exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/vokhost/run_vokhost.h"
+
+namespace vokhost_test {
+namespace {
+
+// About `size` bytes of lines that end in LF, CR LF or (with `end` NUL)
+// NUL, with empty lines, kanji whose second byte is 5C or 7C, and a last
+// line without its end; lines of many lengths, so that pieces start
+// everywhere.
+std::string Lines(size_t size, char end = '\n') {
+  std::string text;
+  const char* const words[] = {"\x95\x5C", "\x83\x7C", "a,b", ",", "", "xyz"};
+  for (uint32_t i = 0; text.size() < size; ++i) {
+    for (uint32_t w = 0; w < i % 9; ++w) {
+      text += words[(i * 7 + w) % 6];
+      text += ',';
+    }
+    text += std::to_string(i);
+    if (end == '\n' && i % 3 == 0) text += '\r';
+    text += end;
+  }
+  return text + "last,line";
+}
+
+TEST(VokhostParallelCut, GivesWhatOneThreadGives) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> options;
+  };
+  const std::string lines = ScratchFile("lines.txt", Lines(10u << 20));
+  const std::string nul = ScratchFile("nul.txt", Lines(9u << 20, '\0'));
+  // UTF-8 text draws the notice, which only the first piece may give.
+  std::string utf8;
+  while (utf8.size() < (9u << 20)) utf8 += "caf\xC3\xA9,\xE6\x97\xA5,1\n";
+  const std::string utf8File = ScratchFile("utf8.txt", utf8);
+  const Case cases[] = {
+      {lines, {"--raw", "cut", "-d", ",", "-f", "2"}},
+      {lines, {"--raw", "cut", "-d", ",", "-f", "1,3-4", "-s"}},
+      {lines, {"--hex", "cut", "-d", "x:955C", "-f", "2-"}},
+      {lines,
+       {"--raw", "cut", "-d", ",", "--complement", "-f", "1",
+        "--output-delimiter", "|"}},
+      {nul, {"--raw", "cut", "-z", "-d", ",", "-f", "3"}},
+      {utf8File, {"--raw", "cut", "-d", ",", "-f", "1"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> one = c.options;
+    one.insert(one.end(), {"-j", "1", c.file});
+    std::vector<std::string> many = c.options;
+    many.insert(many.end(), {"-j", "3", c.file});
+    const Outcome sequential = RunVokhost(one);
+    const Outcome pieced = RunVokhost(many);
+    ASSERT_GT(sequential.out.size(), 1000u) << sequential.err;
+    EXPECT_TRUE(sequential.out == pieced.out) << c.options.back();
+    EXPECT_EQ(sequential.err, pieced.err) << c.options.back();
+    EXPECT_EQ(sequential.exitCode, pieced.exitCode) << c.options.back();
+  }
+}
+
+// A line past the longest host string in the middle of a file that takes
+// no disk space: the piece that holds it reports it, and the lines after
+// it keep their numbers.
+TEST(VokhostParallelCut, NumbersLinesAfterAMessageAsOneThreadDoes) {
+  const std::string file =
+      SparseScratchFile("long.txt", (uint64_t{1} << 31) + (uint64_t{12} << 20),
+                        Lines(9u << 20) + "\n", "\n" + Lines(1u << 20));
+  const Outcome sequential =
+      RunVokhost({"--raw", "cut", "-d", ",", "-f", "2", "-j", "1", file});
+  const Outcome pieced =
+      RunVokhost({"--raw", "cut", "-d", ",", "-f", "2", "-j", "4", file});
+  EXPECT_EQ(sequential.exitCode, 1);
+  EXPECT_NE(sequential.err.find("longer than the host's longest string"),
+            std::string::npos)
+      << sequential.err;
+  EXPECT_TRUE(sequential.out == pieced.out);
+  EXPECT_EQ(sequential.err, pieced.err);
+  EXPECT_EQ(sequential.exitCode, pieced.exitCode);
+}
+
+}  // namespace
+}  // namespace vokhost_test

@@ -1,0 +1,197 @@
+#include "tools/vokhost/parallel_pieces.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "tools/vokhost/exit_status.h"
+#include "tools/vokhost/input_files.h"
+#include "tools/vokhost/output_stream.h"
+
+namespace vokhost {
+namespace {
+
+// The most output a piece keeps in memory: more (display mode writes up
+// to four bytes for one) and it is read again straight to the output.
+constexpr size_t kMostPieceOutput = size_t{3} * kPieceSize;
+
+struct PieceDone {
+  std::string out;
+  std::string messages;
+  LineTally tally;
+  int status = kExitOk;
+  bool again = false;  // to be read again in its place
+  bool done = false;
+};
+
+void AddTally(LineTally* into, const LineTally& piece) {
+  into->lines += piece.lines;
+  into->failed += piece.failed;
+  into->tooLong += piece.tooLong;
+  into->noMemory += piece.noMemory;
+  into->unclosed += piece.unclosed;
+  for (const auto& [status, count] : piece.failures)
+    into->failures[status] += count;
+  into->escaped += piece.escaped;
+}
+
+// Opens `file` at `start` for one piece: -1 when it cannot be.
+int OpenAt(const std::string& file, uint64_t start) {
+  int fd = -1;
+  std::string error;
+  if (!OpenInputFile(file, &fd, &error)) return -1;
+  if (!SeekInput(fd, static_cast<int64_t>(start))) {
+    CloseInput(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+unsigned ProcessorCount() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::vector<uint64_t> PieceCuts(uint64_t size, unsigned jobs) {
+  std::vector<uint64_t> cuts = {0};
+  if (jobs < 2 || size < 2 * kPieceSize) return cuts;
+  for (uint64_t at = kPieceSize; at < size; at += kPieceSize)
+    cuts.push_back(at);
+  return cuts;
+}
+
+int LineStartsAt(int fd, uint64_t size, char lineEnd,
+                 std::vector<uint64_t>* starts) {
+  std::vector<char> block(64 << 10);
+  uint64_t found = 0;  // a line start already known
+  for (uint64_t& at : *starts) {
+    if (at == 0 || at <= found) {
+      at = std::max(at, found);
+      continue;
+    }
+    // The byte before the cut may end a line: then the cut is a start.
+    uint64_t from = at - 1;
+    if (!SeekInput(fd, static_cast<int64_t>(from))) return -1;
+    for (;;) {
+      const std::ptrdiff_t got = ReadInput(fd, block.data(), block.size());
+      if (got < 0) return -1;
+      const void* end =
+          got > 0 ? std::memchr(block.data(), lineEnd, static_cast<size_t>(got))
+                  : nullptr;
+      if (end != nullptr) {
+        from += static_cast<uint64_t>(static_cast<const char*>(end) -
+                                      block.data()) +
+                1;
+        break;
+      }
+      from += static_cast<uint64_t>(got);
+      if (got == 0 || from >= size) {
+        from = size;
+        break;
+      }
+    }
+    at = found = from;
+  }
+  return 0;
+}
+
+int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
+              unsigned jobs, const PieceWork& work, LineTally* tally) {
+  const size_t count = starts.size();
+  std::vector<PieceDone> pieces(count);
+  std::mutex lock;
+  std::condition_variable changed;
+  size_t next = 0;     // the first piece no thread has taken
+  size_t written = 0;  // the pieces written out
+  bool stop = false;
+  // No thread runs more than `window` pieces ahead of the output.
+  const size_t window = jobs + 2;
+
+  const auto stopAt = [&](size_t i) {
+    return i + 1 < count ? static_cast<int64_t>(starts[i + 1]) : int64_t{-1};
+  };
+  const auto worker = [&] {
+    for (;;) {
+      size_t i = 0;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] {
+          return stop || next >= count || next < written + window;
+        });
+        if (stop || next >= count) return;
+        i = next++;
+      }
+      PieceDone& piece = pieces[i];
+      // Only the first piece looks at the input's encoding.
+      piece.tally.looksUtf8 = i > 0;
+      piece.tally.quiet = tally->quiet;
+      const int fd = OpenAt(file, starts[i]);
+      if (fd < 0) {
+        piece.again = true;
+      } else {
+        CaptureOutput(&piece.out, &piece.messages, kMostPieceOutput);
+        piece.status = work(fd, {stopAt(i), 1}, i + 1 == count, &piece.tally);
+        piece.again = CaptureOverflowed() || !piece.messages.empty() ||
+                      piece.status != kExitOk;
+        EndCapture();
+        CloseInput(fd);
+      }
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        piece.done = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(worker);
+
+  int status = kExitOk;
+  uint64_t lines = 0;  // before the piece being written
+  for (size_t i = 0; i < count && status == kExitOk; ++i) {
+    PieceDone& piece = pieces[i];
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      changed.wait(hold, [&] { return piece.done; });
+    }
+    if (piece.again) {
+      piece.tally = LineTally();
+      piece.tally.looksUtf8 = i > 0;
+      piece.tally.quiet = tally->quiet;
+      const int fd = OpenAt(file, starts[i]);
+      if (fd < 0) {
+        WriteMessage("vokhost: cannot read file '" + file + "' again\n");
+        status = kExitInputOutput;
+      } else {
+        status = work(fd, {stopAt(i), lines + 1}, i + 1 == count, &piece.tally);
+        CloseInput(fd);
+      }
+    } else {
+      WriteOutput(piece.out);
+    }
+    if (i == 0) tally->looksUtf8 = piece.tally.looksUtf8;
+    AddTally(tally, piece.tally);
+    lines += piece.tally.lines;
+    std::string().swap(piece.out);
+    if (OutputFailed()) status = FlushedExitStatus();
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      written = i + 1;
+      stop = status != kExitOk;
+    }
+    changed.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    stop = true;
+  }
+  changed.notify_all();
+  for (std::thread& thread : threads) thread.join();
+  return status;
+}
+
+}  // namespace vokhost
