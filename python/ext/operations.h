@@ -12,5 +12,13 @@ PyObject* vok_py_replace(PyObject* self, PyObject* args, PyObject* kwargs);
 PyObject* vok_py_split(PyObject* self, PyObject* args, PyObject* kwargs);
 PyObject* vok_py_rows(PyObject* self, PyObject* args, PyObject* kwargs);
 PyObject* vok_py_columns(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_csv_rows(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_csv_columns(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_csv_reader_new(PyObject* self, PyObject* args,
+                                PyObject* kwargs);
+PyObject* vok_py_csv_feed(PyObject* self, PyObject* args);
+
+/* Adds vokstr.RecordTooLong to the module: 0, or -1 with an exception. */
+int vok_py_records_ready(PyObject* module);
 
 #endif
