@@ -76,7 +76,9 @@ TEST(VokhostCsvCut, RefusesWhatQuotingCannotTake) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"cut", "--unquote", "-f", "1"},
            {"cut", "--csv", "-d", "x:22", "-f", "1"},
-           {"cut", "--csv", "-d", "x:0D0A", "-f", "1"}}) {
+           {"cut", "--csv", "-d", "x:0D0A", "-f", "1"},
+           {"cut", "--csv", "-z", "-f", "1"},
+           {"-z", "cut", "--csv", "-f", "1"}}) {
     const Outcome run = RunVokhost(args);
     EXPECT_EQ(run.exitCode, 2) << args[1];
   }

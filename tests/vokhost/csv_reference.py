@@ -139,7 +139,36 @@ def check_requote():
     return failures
 
 
+def check_record_bound():
+    """After a quote that never closes, 256 MiB of input (a sparse file):
+    the record is refused at the limit with a message naming the file, line
+    and offset, the next lines are cut, and memory stays bounded."""
+    import resource
+    with tempfile.NamedTemporaryFile(delete=False, suffix=".csv") as f:
+        f.write(b"a,b\r\nc,\"d\r\n")
+        f.truncate(256 << 20)
+        f.seek(0, 2)
+        f.write(b"\r\ne,f\r\n")
+    try:
+        done = subprocess.run(VOKHOST + ["--raw", "cut", "--csv", "-d", ",",
+                                         "-f", "2", f.name], capture_output=True)
+    finally:
+        os.unlink(f.name)
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss << 10
+    want = f"vokhost: file '{f.name}', line 2 (byte 5): a record longer than"
+    # The reader goes on at the line after the record's first: the zeros
+    # are one line, then "e,f".
+    if (done.returncode != 1 or want.encode() not in done.stderr
+            or not done.stdout.startswith(b"b\r\n")
+            or not done.stdout.endswith(b"f\r\n")
+            or peak > (64 << 20) + (16 << 20)):
+        print(f"record bound: exit {done.returncode}, peak {peak >> 20} MiB,"
+              f" {done.stderr[:300]!r} {done.stdout[:40]!r}")
+        return 1
+    return 0
+
+
 if __name__ == "__main__":
-    failed = check_grep() + check_requote()
+    failed = check_record_bound() + check_grep() + check_requote()
     print("failures:", failed)
     sys.exit(1 if failed else 0)

@@ -8,7 +8,7 @@
 
 #include "include/vokstr.h"
 #include "ops/status.h"
-#include "tools/vokhost/csv_records.h"
+#include "tools/vokhost/csv_input.h"
 #include "tools/vokhost/exit_status.h"
 #include "tools/vokhost/input_loop.h"
 #include "tools/vokhost/library_mode.h"
@@ -34,7 +34,7 @@ struct Cutter {
   uint32_t runHits = 0;
   SeparatorHits hits;
   std::string out;  // the joined fields of one line
-  CsvLines csv;     // --csv: the records
+  CsvRules csv;     // --csv: how records are read
   // --unquote with a list that may write several fields: a field's
   // content that would not read back as one field is quoted again.
   bool requote = false;
@@ -108,8 +108,7 @@ bool WriteJoined(Cutter& cutter, size_t at, const TextLine& line,
   return true;
 }
 
-// Inlined into the line loop, as it was with one caller: --csv calls it
-// too, which would make it a call per line.
+// Inlined into the line loop.
 inline __attribute__((always_inline)) void CutLine(Cutter& cutter,
                                                    const TextLine& line,
                                                    const LinePlace& place,
@@ -170,10 +169,12 @@ void AppendContent(Cutter& cutter, std::string_view field,
 // A CSV record's fields, chosen as the cut chooses them: neighbours with
 // the bytes between them as written (unless the fields are unquoted or an
 // output delimiter is given), others joined by the output delimiter.
-void WriteCsvRecord(Cutter& cutter, std::string_view bytes,
-                    std::string_view ending, LineTally* tally) {
+void WriteCsvRecord(Cutter& cutter, const CsvRecordView& record,
+                    LineTally* tally) {
   const CutOptions& cut = *cutter.cut;
-  const std::vector<CsvField>& fields = cutter.csv.record.fields;
+  const std::string_view bytes = record.bytes;
+  const std::string_view ending = record.ending;
+  const std::vector<CsvField>& fields = *record.fields;
   const TextLine line{bytes, ending};
   const auto field = [&](size_t i) {
     return bytes.substr(fields[i].start, fields[i].end - fields[i].start);
@@ -208,43 +209,18 @@ void WriteCsvRecord(Cutter& cutter, std::string_view bytes,
   Write(cutter, cutter.out, line, tally);
 }
 
-// --csv: a line without quotes outside a record is cut as any line; the
-// others are read as a record, which may take the next lines too.
-void CutCsvLine(Cutter& cutter, const TextLine& line, const LinePlace& place,
-                LineTally* tally) {
-  if (!cutter.csv.inRecord && !cutter.requote &&
-      std::memchr(line.text.data(), '"', line.text.size()) == nullptr)
-    return CutLine(cutter, line, place, tally);
-  std::string_view bytes;
-  const int read =
-      TakeCsvLine(&cutter.csv, line, place.number, cutter.cut->separator,
-                  LibraryFlags(cutter.options->mode), &bytes);
-  if (read == 1) {
-    WriteCsvRecord(cutter, bytes, line.ending, tally);
-  } else if (read < 0) {
-    NoteFailure(tally, place, StrErrNoMemory);
+// --csv: a record, and a quoted field the input's end left open reported
+// at the line of its opening quote.
+void CutCsvRecord(Cutter& cutter, const CsvRecordView& record,
+                  const std::string& prefix, LineTally* tally) {
+  if (record.openLine != 0) {
+    ++tally->failed;
+    ++tally->unclosed;
+    WriteMessage(prefix + "line " + std::to_string(record.openLine) +
+                 ": a quoted field starts here and the input ends before its "
+                 "closing quote; its record is written as read\n");
   }
-}
-
-// --csv at the end of an input: a record still open is written as read,
-// its open field running to the end, and reported at the line of its
-// opening quote.
-void EndCsvInput(Cutter& cutter, const std::string& prefix, LineTally* tally) {
-  std::string_view bytes;
-  std::string_view ending;
-  uint64_t quoteLine = 0;
-  if (!EndCsvLines(&cutter.csv,
-                   cutter.options->zeroTerminated || cutter.cut->zeroTerminated
-                       ? '\0'
-                       : '\n',
-                   &bytes, &ending, &quoteLine))
-    return;
-  ++tally->failed;
-  ++tally->unclosed;
-  WriteMessage(prefix + "line " + std::to_string(quoteLine) +
-               ": a quoted field starts here and the input ends before its "
-               "closing quote; its record is written as read\n");
-  WriteCsvRecord(cutter, bytes, ending, tally);
+  WriteCsvRecord(cutter, record, tally);
 }
 
 void StartCutter(Cutter& cutter, const VokhostOptions& options,
@@ -259,6 +235,9 @@ void StartCutter(Cutter& cutter, const VokhostOptions& options,
   }
   cutter.requote =
       cut.unquote && !(cutter.run && cutter.run->first == cutter.run->last);
+  cutter.csv.separator = cut.separator;
+  cutter.csv.flags = LibraryFlags(options.mode);
+  cutter.csv.recordLimit = cut.recordLimit;
 }
 
 // The cut's work on the lines of one input.
@@ -271,11 +250,14 @@ struct CutWork {
               LineEndOf(*cutter.options, cut));
   }
   void Line(const TextLine& line, const LinePlace& place) {
-    if (cutter.cut->csv) return CutCsvLine(cutter, line, place, &tally);
     CutLine(cutter, line, place, &tally);
   }
-  void EndInput(const std::string& prefix) {
-    EndCsvInput(cutter, prefix, &tally);
+  void EndInput(const std::string&) {}
+  const CsvRules* Records() const {
+    return cutter.cut->csv ? &cutter.csv : nullptr;
+  }
+  void Record(const CsvRecordView& record, const std::string& prefix) {
+    CutCsvRecord(cutter, record, prefix, &tally);
   }
 };
 

@@ -41,6 +41,18 @@ bool ParseJobs(const std::string& value, unsigned* jobs, std::string* error) {
   return true;
 }
 
+// --record-limit N: bytes from 1.
+bool ParseRecordLimit(const std::string& value, size_t* limit,
+                      std::string* error) {
+  int32_t bytes = 0;
+  if (!ParseInt32(value, &bytes) || bytes < 1) {
+    *error = "--record-limit takes a number of bytes from 1";
+    return false;
+  }
+  *limit = static_cast<size_t>(bytes);
+  return true;
+}
+
 }  // namespace
 
 bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
@@ -76,6 +88,9 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
       cut->hasOutputDelimiter = true;
     } else if (TakeValue(args, &i, "-j", "--jobs", &value, error)) {
       if (!error->empty() || !ParseJobs(value, &cut->jobs, error)) return false;
+    } else if (TakeValue(args, &i, "", "--record-limit", &value, error)) {
+      if (!error->empty() || !ParseRecordLimit(value, &cut->recordLimit, error))
+        return false;
     } else if (arg == "-s" || arg == "--only-delimited") {
       cut->onlyDelimited = true;
     } else if (arg == "--csv") {
@@ -104,6 +119,12 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
       *error = "unknown option '" + Shown(arg) + "'";
       return false;
     }
+  }
+  if (cut->csv && cut->zeroTerminated) {
+    *error =
+        "--csv reads records that end at CR LF, LF or CR; -z goes "
+        "without it";
+    return false;
   }
   if (cut->unquote && !cut->csv) {
     *error = "--unquote goes with --csv";

@@ -25,6 +25,9 @@ struct CutOptions {
   // -j N: threads for one regular file; 0 for the processor count, 1 the
   // sequential path.
   unsigned jobs = 0;
+  // --record-limit N: the longest CSV record in bytes (0: the library's
+  // default).
+  size_t recordLimit = 0;
   std::vector<std::string> files;  // empty: standard input; "-" is it too
 };
 

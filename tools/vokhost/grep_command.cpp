@@ -7,7 +7,7 @@
 
 #include "include/vokstr.h"
 #include "ops/status.h"
-#include "tools/vokhost/csv_records.h"
+#include "tools/vokhost/csv_input.h"
 #include "tools/vokhost/exit_status.h"
 #include "tools/vokhost/field_list.h"
 #include "tools/vokhost/input_loop.h"
@@ -25,7 +25,8 @@ struct Grepper {
   unsigned patternFlags = 0;    // -i, or a --mode that folds
   unsigned separatorFlags = 0;  // as cut finds separators
   LineTally* tally = nullptr;
-  CsvLines csv;
+  CsvRules csv;                                   // --csv: how records are read
+  const std::vector<CsvField>* fields = nullptr;  // the record's
   std::string lead;  // "FILE:" before each line when there are several
   bool headerNext = false;
   uint32_t field = 0;     // the field looked in (0: the whole line)
@@ -68,7 +69,7 @@ std::optional<std::string_view> LineField(const Grepper& g,
 // Field `number` of a CSV record: its content, quotes taken off.
 std::optional<std::string_view> RecordField(Grepper& g, std::string_view bytes,
                                             uint32_t number) {
-  const std::vector<CsvField>& fields = g.csv.record.fields;
+  const std::vector<CsvField>& fields = *g.fields;
   if (number > fields.size()) return std::nullopt;
   const CsvField& f = fields[number - 1];
   g.content.clear();
@@ -142,6 +143,8 @@ int RunGrep(const VokhostOptions& options, const GrepOptions& grep) {
   LineTally tally;
   tally.quiet = options.quiet;
   g.tally = &tally;
+  g.csv.separator = grep.separator;
+  g.csv.flags = g.separatorFlags;
   const char lineEnd =
       options.zeroTerminated || grep.zeroTerminated ? '\0' : '\n';
 
@@ -149,7 +152,6 @@ int RunGrep(const VokhostOptions& options, const GrepOptions& grep) {
     Grepper& g;
     const std::string* prefix = nullptr;
     void StartInput(const std::string& file, const std::string& named) {
-      g.csv = CsvLines();
       g.headerNext = g.grep->header;
       g.field = g.grep->field;
       g.selected = 0;
@@ -157,33 +159,23 @@ int RunGrep(const VokhostOptions& options, const GrepOptions& grep) {
                              : (file == "-" ? "(standard input)" : file) + ":";
       prefix = &named;
     }
-    void Line(const TextLine& line, const LinePlace& place) {
-      if (!g.grep->csv) return Take(g, line.text, line.ending, *prefix);
-      std::string_view bytes;
-      const int read = TakeCsvLine(&g.csv, line, place.number,
-                                   g.grep->separator, g.separatorFlags, &bytes);
-      if (read == 1) {
-        Take(g, bytes, line.ending, *prefix);
-      } else if (read < 0) {
-        NoteFailure(g.tally, place, StrErrNoMemory);
-      }
+    void Line(const TextLine& line, const LinePlace&) {
+      Take(g, line.text, line.ending, *prefix);
     }
-    void EndInput(const std::string& named) {
-      std::string_view bytes;
-      std::string_view ending;
-      uint64_t quoteLine = 0;
-      if (EndCsvLines(
-              &g.csv,
-              g.options->zeroTerminated || g.grep->zeroTerminated ? '\0' : '\n',
-              &bytes, &ending, &quoteLine)) {
+    const CsvRules* Records() const { return g.grep->csv ? &g.csv : nullptr; }
+    void Record(const CsvRecordView& record, const std::string& named) {
+      if (record.openLine != 0) {
         g.failed = true;
         WriteMessage("vokhost: grep: " + named + "line " +
-                     std::to_string(quoteLine) +
+                     std::to_string(record.openLine) +
                      ": a quoted field starts here and the input ends "
                      "before its closing quote; its record is read as it "
                      "stands\n");
-        Take(g, bytes, ending, named);
       }
+      g.fields = record.fields;
+      Take(g, record.bytes, record.ending, named);
+    }
+    void EndInput(const std::string&) {
       if (!g.grep->count) return;
       if (!g.lead.empty()) WriteOutput(g.lead);
       WriteOutput(std::to_string(g.selected) + (lineEnd == '\0' ? '\0' : '\n'));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vokhost/csv_input.h"
 #include "tools/vokhost/exit_status.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/line_loop.h"
@@ -20,6 +21,8 @@ namespace vokhost {
 //   void StartInput(const std::string& name, const std::string& prefix);
 //   void Line(const TextLine& line, const LinePlace& place);
 //   void EndInput(const std::string& prefix);  // after an input read whole
+//   const CsvRules* Records();  // the CSV rules, or null to read lines
+//   void Record(const CsvRecordView& record, const std::string& prefix);
 // where `name` is the input as given ("-" for standard input) and `prefix`
 // names it in messages when there are several ("file 'a.csv', "; else
 // empty). Returns kExitOk; kExitUsage when a file could not be opened (as
@@ -49,12 +52,19 @@ int ForEachInput(const std::vector<std::string>& files, char lineEnd,
     }
     const std::string prefix = inputs.size() > 1 ? name + ", " : std::string();
     work.StartInput(file, prefix);
-    const int ended = ForEachLine(
-        fd, name, tally,
-        [&](const TextLine& line, const LinePlace& place) {
-          work.Line(line, place);
-        },
-        prefix, lineEnd);
+    const CsvRules* records = work.Records();
+    const int ended =
+        records != nullptr
+            ? ForEachCsvRecord(fd, name, prefix, *records, tally,
+                               [&](const CsvRecordView& record) {
+                                 work.Record(record, prefix);
+                               })
+            : ForEachLine(
+                  fd, name, tally,
+                  [&](const TextLine& line, const LinePlace& place) {
+                    work.Line(line, place);
+                  },
+                  prefix, lineEnd);
     if (ended == kExitOk) work.EndInput(prefix);
     CloseInput(fd);
     if (OutputFailed()) return ended;

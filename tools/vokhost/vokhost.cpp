@@ -274,6 +274,10 @@ int Run(const std::vector<std::string>& args) {
     CutOptions cut;
     if (!ParseCutOptions(options.arguments, &cut, &error))
       return UsageError("cut: " + error);
+    if (cut.csv && options.zeroTerminated)
+      return UsageError(
+          "cut: --csv reads records that end at CR LF, LF or CR; -z goes "
+          "without it");
     if (cut.help) {
       WriteOutput(CutUsage());
       return FlushedExitStatus();
@@ -284,6 +288,10 @@ int Run(const std::vector<std::string>& args) {
     GrepOptions grep;
     if (!ParseGrepOptions(options.arguments, &grep, &error))
       return UsageError("grep: " + error);
+    if (grep.csv && (options.zeroTerminated || grep.zeroTerminated))
+      return UsageError(
+          "grep: --csv reads records that end at CR LF, LF or CR; -z goes "
+          "without it");
     if (grep.help) {
       WriteOutput(GrepUsage());
       return FlushedExitStatus();

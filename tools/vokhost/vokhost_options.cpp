@@ -142,14 +142,21 @@ std::string CutOptionsText() {
   -s, --only-delimited        leave out lines without the separator (else
                               they are written whole)
   --complement                write the fields LIST does not name
-  --csv                       fields as CSV quoting reads them: a field
-                              that starts with a double quote runs to its
-                              closing quote and may hold SEP, doubled
-                              quotes and line ends (its record then takes
-                              the next lines); such fields are written as
-                              they are, quotes kept
+  --csv                       records as Python's csv module reads them:
+                              a field that starts with a double quote runs
+                              to its closing quote and may hold SEP,
+                              doubled quotes and line ends; a record ends
+                              at CR LF, LF or CR outside quotes; fields are
+                              written as they are, quotes kept
   --unquote                   with --csv: write each field's content, its
-                              quotes taken off and doubled quotes single
+                              quotes taken off and doubled quotes single;
+                              when several fields may be written, one that
+                              holds the output delimiter, a quote or a line
+                              end is quoted again, to read back as one
+  --record-limit=BYTES        with --csv: the longest record (default
+                              16777216); a longer one is reported with its
+                              line and byte offset and skipped, and the cut
+                              goes on at the next line (exit status 1)
   -z, --zero-terminated       lines end at NUL, not LF, as vokhost -z
   -j N, --jobs=N              cut one regular file on N threads (default:
                               the processor count; 1: one thread), in
@@ -162,7 +169,8 @@ std::string CutOptionsText() {
   with the separators between them as the line has them; others are joined
   by SEP as given. Without --csv quotes are not honoured: every separator
   cuts. With --csv a record whose quotes the input leaves open is written
-  as read, and reported with the line of its opening quote (exit status 1).
+  as read, and reported with the line of its opening quote (exit status 1);
+  -z does not go with --csv.
 )";
 }
 
