@@ -140,30 +140,43 @@ def check_requote():
 
 
 def check_record_bound():
-    """After a quote that never closes, 256 MiB of input (a sparse file):
-    the record is refused at the limit with a message naming the file, line
-    and offset, the next lines are cut, and memory stays bounded."""
-    import resource
+    """After a quote that never closes, 256 MiB of lines, on one thread and
+    on the processor count: the record is refused at the limit with a
+    message naming the file, line and offset, the next lines are cut, and
+    memory stays bounded."""
     with tempfile.NamedTemporaryFile(delete=False, suffix=".csv") as f:
-        f.write(b"a,b\r\nc,\"d\r\n")
-        f.truncate(256 << 20)
-        f.seek(0, 2)
-        f.write(b"\r\ne,f\r\n")
+        f.write(b"a,b\r\nc,\"d\r\n" + b"x,y\n" * (64 << 20) + b"e,f\r\n")
+    failures = 0
     try:
-        done = subprocess.run(VOKHOST + ["--raw", "cut", "--csv", "-d", ",",
-                                         "-f", "2", f.name], capture_output=True)
+        for jobs in (["-j", "1"], []):
+            failures += bound_kept(f.name, jobs)
     finally:
         os.unlink(f.name)
-    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss << 10
-    want = f"vokhost: file '{f.name}', line 2 (byte 5): a record longer than"
-    # The reader goes on at the line after the record's first: the zeros
-    # are one line, then "e,f".
-    if (done.returncode != 1 or want.encode() not in done.stderr
-            or not done.stdout.startswith(b"b\r\n")
-            or not done.stdout.endswith(b"f\r\n")
+    return failures
+
+
+def bound_kept(name, jobs):
+    """One run, its peak memory as the system counts it."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        pid = os.fork()
+        if pid == 0:
+            os.dup2(out.fileno(), 1)
+            os.dup2(err.fileno(), 2)
+            os.execv(VOKHOST[0], VOKHOST + ["--raw", "cut", "--csv", "-d", ",",
+                                            "-f", "2"] + jobs + [name])
+        _, status, usage = os.wait4(pid, 0)
+        out.seek(0)
+        err.seek(0)
+        stdout, stderr = out.read(), err.read()
+    code = os.waitstatus_to_exitcode(status)
+    peak = usage.ru_maxrss << 10
+    want = f"vokhost: file '{name}', line 2 (byte 5): a record longer than"
+    # The reader goes on at the line after the record's first: "x,y" on.
+    if (code != 1 or want.encode() not in stderr
+            or stdout != b"b\r\n" + b"y\n" * (64 << 20) + b"f\r\n"
             or peak > (64 << 20) + (16 << 20)):
-        print(f"record bound: exit {done.returncode}, peak {peak >> 20} MiB,"
-              f" {done.stderr[:300]!r} {done.stdout[:40]!r}")
+        print(f"record bound {jobs}: exit {code}, peak {peak >> 20} MiB,"
+              f" {stderr[:300]!r} {stdout[:40]!r}")
         return 1
     return 0
 

@@ -29,6 +29,45 @@ std::string Lines(size_t size, char end = '\n') {
   return text + "last,line";
 }
 
+// About `size` bytes of CSV records: quoted fields that hold separators,
+// doubled quotes and every line end, quotes inside unquoted fields,
+// records ended by CR LF, LF and a lone CR, once a record longer than 64
+// KiB, which --record-limit 65536 refuses, and a quote the end leaves open.
+std::string Records(size_t size) {
+  const char* const fields[] = {"\"\x95\x5C\r\n\x83\x7C\"",
+                                "\"a,b\"",
+                                "\"say \"\"hi\"\"\"",
+                                "x\"y",
+                                "",
+                                "\"\n\"",
+                                "\"c\rd\"",
+                                "\x83\x7C|"};
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  std::string text;
+  for (uint32_t i = 0; text.size() < size; ++i) {
+    for (uint32_t f = 0; f < 4; ++f) {
+      if (f > 0) text += ',';
+      text += fields[(i * 5 + f * 3) % 8];
+    }
+    if (i == 20000) text += "\"" + std::string(70000, 'z') + "\n\"";
+    text += ends[i % 3];
+  }
+  // A quote that the end leaves open, reported with its line.
+  return text + "last,\"open\r\nto the end";
+}
+
+// A quote at the start that closes only after 6 MiB: with --record-limit
+// the reader refuses that record and goes on at its second line, where the
+// quote that closed it opens another, which runs to the end; without the
+// limit it is one record.
+std::string RefusedThenOpen() {
+  std::string text = "\"" + std::string(70000, 'z') + "\n";
+  while (text.size() < (6u << 20)) text += "a,b\n";
+  text += "\",c\n";
+  while (text.size() < (10u << 20)) text += "d,e\n";
+  return text;
+}
+
 TEST(VokhostParallelCut, GivesWhatOneThreadGives) {
   struct Case {
     std::string file;
@@ -40,7 +79,16 @@ TEST(VokhostParallelCut, GivesWhatOneThreadGives) {
   std::string utf8;
   while (utf8.size() < (9u << 20)) utf8 += "caf\xC3\xA9,\xE6\x97\xA5,1\n";
   const std::string utf8File = ScratchFile("utf8.txt", utf8);
+  const std::string csv = ScratchFile("records.csv", Records(10u << 20));
+  const std::string refused = ScratchFile("refused.csv", RefusedThenOpen());
   const Case cases[] = {
+      {refused,
+       {"--raw", "cut", "--csv", "-d", ",", "-f", "2", "--record-limit",
+        "65536"}},
+      {csv, {"--raw", "cut", "--csv", "-d", ",", "-f", "2"}},
+      {csv,
+       {"--raw", "cut", "--csv", "--unquote", "-d", ",", "-f", "1,3",
+        "--record-limit", "65536"}},
       {lines, {"--raw", "cut", "-d", ",", "-f", "2"}},
       {lines, {"--raw", "cut", "-d", ",", "-f", "1,3-4", "-s"}},
       {lines, {"--hex", "cut", "-d", "x:955C", "-f", "2-"}},

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 
 #include "ops/status.h"
 #include "tools/vokhost/exit_status.h"
@@ -15,20 +16,38 @@ namespace {
 
 constexpr size_t kBlockSize = size_t{1} << 20;
 
-// The input's last two blocks: a record's line end lies in them, since
-// the reader gives every record that the blocks before complete.
+// The input's last blocks, as many as hold the record limit and two
+// blocks more: a record's line end lies in them, since the reader gives
+// every record that the blocks before complete, and after a refused
+// record it cuts the lines it held, no more than the limit.
 struct Blocks {
-  std::unique_ptr<char[]> bytes[2];
-  size_t size[2] = {0, 0};
-  uint64_t start[2] = {0, 0};  // offsets in the input
-  int current = 0;
-  uint64_t total = 0;  // the input's bytes read so far
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    uint64_t start = 0;  // its offset in the input
+  };
+  std::deque<Block> kept;  // the oldest first
+  size_t keep = 2;         // blocks
+  uint64_t total = 0;      // the input's bytes read so far
+
+  // A block to read into: the oldest when enough are kept.
+  Block& Next() {
+    if (kept.size() < keep) {
+      kept.emplace_back();
+      kept.back().bytes = std::make_unique<char[]>(kBlockSize);
+    } else {
+      kept.push_back(std::move(kept.front()));
+      kept.pop_front();
+    }
+    return kept.back();
+  }
 
   // The byte at input offset `at`, or -1 when the blocks do not hold it.
   int At(uint64_t at) const {
-    for (const int b : {current, 1 - current}) {
-      if (bytes[b] && at >= start[b] && at - start[b] < size[b])
-        return static_cast<unsigned char>(bytes[b][at - start[b]]);
+    for (auto b = kept.rbegin(); b != kept.rend(); ++b) {
+      if (at >= b->start && at - b->start < b->size)
+        return static_cast<unsigned char>(b->bytes[at - b->start]);
+      if (at >= b->start) break;
     }
     return -1;
   }
@@ -80,6 +99,7 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
   const size_t limit =
       rules.recordLimit == 0 ? VOK_CSV_RECORD_LIMIT_DEFAULT : rules.recordLimit;
   Blocks blocks;
+  blocks.keep = 2 + (limit + kBlockSize - 1) / kBlockSize;
   std::vector<CsvField> fields;
   CsvRecordView view;
   view.fields = &fields;
@@ -97,7 +117,8 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
       ++tally->failed;
       ++tally->tooLong;
       WriteMessage("vokhost: " + prefix + name + ", line " +
-                   std::to_string(line) + " (byte " + std::to_string(offset) +
+                   std::to_string(rules.firstLine - 1 + line) + " (byte " +
+                   std::to_string(rules.offset + offset) +
                    "): a record longer than " + std::to_string(limit) +
                    " bytes; skipped, going on at the next line\n");
       continue;
@@ -123,7 +144,7 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
       const size_t length = fields.back().end;
       view.bytes = std::string_view(first, first != nullptr ? length : 0);
       view.ending = EndingAt(blocks, record.offset + length);
-      view.line = record.line;
+      view.line = rules.firstLine - 1 + record.line;
       view.openLine = ended && view.ending.empty() ? OpenFieldLine(view) : 0;
       if (view.openLine != 0) {
         // The input's last line end ends the record as written, not its
@@ -146,20 +167,25 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
       status = flushed;
       break;
     }
-    const int b = 1 - blocks.current;
-    if (!blocks.bytes[b])
-      blocks.bytes[b] = std::make_unique<char[]>(kBlockSize);
+    Blocks::Block& block = blocks.Next();
+    size_t room = kBlockSize;
+    if (rules.stopAt >= 0) {
+      const uint64_t left =
+          static_cast<uint64_t>(rules.stopAt) - rules.offset - blocks.total;
+      if (left < room) room = static_cast<size_t>(left);
+    }
     const std::ptrdiff_t read =
-        ReadInput(fd, blocks.bytes[b].get(), kBlockSize);
+        room > 0 ? ReadInput(fd, block.bytes.get(), room) : 0;
     if (read < 0) {
       WriteMessage("vokhost: cannot read " + name + ": " +
                    std::strerror(errno) + "\n");
       status = kExitInputOutput;
       break;
     }
-    if (blocks.total == 0 && read > 0 && !tally->looksUtf8 &&
+    if (blocks.total == 0 && rules.offset == 0 && read > 0 &&
+        !tally->looksUtf8 &&
         LooksLikeUtf8(
-            std::string_view(blocks.bytes[b].get(), static_cast<size_t>(read))
+            std::string_view(block.bytes.get(), static_cast<size_t>(read))
                 .substr(0, size_t{64} << 10),
             false)) {
       tally->looksUtf8 = true;
@@ -168,15 +194,14 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
                      " looks like UTF-8, not Shift_JIS: convert it with " +
                      std::string(kUtf8Conversion) + "\n");
     }
-    blocks.current = b;
-    blocks.size[b] = static_cast<size_t>(read);
-    blocks.start[b] = blocks.total;
+    block.size = static_cast<size_t>(read);
+    block.start = blocks.total;
     blocks.total += static_cast<uint64_t>(read);
     if (read == 0) {
       ended = true;
       vok_csv_finish(reader);
     } else {
-      vok_csv_feed(reader, blocks.bytes[b].get(), static_cast<size_t>(read));
+      vok_csv_feed(reader, block.bytes.get(), static_cast<size_t>(read));
     }
   }
   vok_csv_free(reader);

@@ -35,6 +35,12 @@ struct CsvRules {
   std::string_view separator;  // not empty, without quote, CR or LF
   unsigned flags = 0;          // the library's comparison flags
   size_t recordLimit = 0;      // 0: the library's default
+  // A piece of a file (cut -j): read up to `stopAt` (a record start, or -1
+  // for the input's end), its first byte at `offset` in the file and on
+  // line `firstLine`, as messages name them.
+  int64_t stopAt = -1;
+  uint64_t offset = 0;
+  uint64_t firstLine = 1;
 };
 
 // Runs `onRecord(record)` on every record of `fd`, which messages name

@@ -13,6 +13,7 @@
 #include "tools/vokhost/input_loop.h"
 #include "tools/vokhost/library_mode.h"
 #include "tools/vokhost/line_loop.h"
+#include "tools/vokhost/mapped_file.h"
 #include "tools/vokhost/output_stream.h"
 #include "tools/vokhost/parallel_pieces.h"
 #include "tools/vokhost/result_output.h"
@@ -261,6 +262,9 @@ struct CutWork {
   }
 };
 
+// The longest piece --csv summarizes in the map.
+constexpr uint64_t kLongestPiece = 16 * kPieceSize;
+
 // -j: one regular file on several threads, when it is large enough to
 // share; -1 when it is not, or cannot be read so.
 int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
@@ -268,38 +272,78 @@ int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
   const unsigned jobs = cut.jobs == 0 ? ProcessorCount() : cut.jobs;
   // The terminal's converter serves one thread: text for the terminal is
   // written by one.
-  if (jobs < 2 || cut.files.size() != 1 || cut.files[0] == "-" || cut.csv ||
+  if (jobs < 2 || cut.files.size() != 1 || cut.files[0] == "-" ||
       !(options.raw || options.hex))
     return -1;
   const std::string& file = cut.files[0];
   int fd = -1;
   std::string error;
   if (!OpenInputFile(file, &fd, &error)) return -1;
-  const int64_t size = RegularFileSize(fd);
-  std::vector<uint64_t> starts =
-      PieceCuts(size > 0 ? static_cast<uint64_t>(size) : 0, jobs);
-  const bool pieced =
-      starts.size() > 1 && LineStartsAt(fd, static_cast<uint64_t>(size),
-                                        LineEndOf(options, cut), &starts) == 0;
+  const int64_t length = RegularFileSize(fd);
+  const uint64_t size = length > 0 ? static_cast<uint64_t>(length) : 0;
+  std::vector<uint64_t> starts = PieceCuts(size, jobs);
+  // --csv: record starts need the text whole, and a file too large to map
+  // is cut on one thread.
+  MappedFile text;
+  bool pieced = starts.size() > 1;
+  if (pieced)
+    pieced = LineStartsAt(fd, size, LineEndOf(options, cut), &starts) == 0;
+  if (pieced && cut.csv) {
+    // The library's summaries start at line starts: each piece's last line
+    // then ends at the next piece, and no summary reads past its piece.
+    // A piece that is one long line would be read whole into memory (the
+    // map) to summarize it: such a file is cut on one thread.
+    DistinctStarts(size, &starts);
+    starts.push_back(size);
+    bool short_lines = true;
+    for (size_t i = 1; i < starts.size(); ++i)
+      short_lines = short_lines && starts[i] - starts[i - 1] <= kLongestPiece;
+    starts.pop_back();
+    pieced = short_lines && starts.size() > 1 && size <= SIZE_MAX &&
+             MapFile(fd, static_cast<size_t>(size), &text) &&
+             CsvRecordStartsAt(text, cut.separator, LibraryFlags(options.mode),
+                               jobs, &starts);
+  }
   CloseInput(fd);
   if (!pieced) return -1;
-  const PieceWork work = [&](int input, const LinePiece& piece, bool last,
+  DistinctStarts(size, &starts);
+  if (starts.size() < 2) return -1;
+  const PieceWork work = [&](int input, const PieceRun& piece,
                              LineTally* counts) {
     Cutter cutter;
     StartCutter(cutter, options, cut);
     CutWork lines{cutter, *counts};
     lines.StartInput(file, {});
     const std::string name = "file '" + file + "'";
-    const int ended = ForEachLine(
+    if (cut.csv) {
+      cutter.csv.stopAt = piece.lines.stopAt;
+      cutter.csv.offset = piece.start;
+      // Messages name physical lines, which only the text before tells
+      // (read a piece at a time, its memory given back).
+      if (piece.direct) {
+        uint64_t line = 1;
+        for (size_t from = 0; from < piece.start; from += kPieceSize) {
+          const size_t to = std::min<size_t>(from + kPieceSize, piece.start);
+          for (size_t at = from; at < to; ++at)
+            line += text.data[at] == '\n' ||
+                    (text.data[at] == '\r' &&
+                     (at + 1 >= text.size || text.data[at + 1] != '\n'));
+          ReleaseMapped(text, from, to);
+        }
+        cutter.csv.firstLine = line;
+      }
+      return ForEachCsvRecord(
+          input, name, {}, cutter.csv, counts,
+          [&](const CsvRecordView& record) { lines.Record(record, {}); });
+    }
+    return ForEachLine(
         input, name, counts,
         [&](const TextLine& line, const LinePlace& place) {
           lines.Line(line, place);
         },
-        {}, LineEndOf(options, cut), piece);
-    if (ended == kExitOk && last) lines.EndInput({});
-    return ended;
+        {}, LineEndOf(options, cut), piece.lines);
   };
-  return RunPieces(file, starts, jobs, work, tally);
+  return RunPieces(file, starts, jobs, work, cut.csv, tally);
 }
 
 }  // namespace

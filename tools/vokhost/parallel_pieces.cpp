@@ -1,14 +1,17 @@
 #include "tools/vokhost/parallel_pieces.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "include/vokstr.h"
 #include "tools/vokhost/exit_status.h"
 #include "tools/vokhost/input_files.h"
+#include "tools/vokhost/mapped_file.h"
 #include "tools/vokhost/output_stream.h"
 
 namespace vokhost {
@@ -99,8 +102,43 @@ int LineStartsAt(int fd, uint64_t size, char lineEnd,
   return 0;
 }
 
+bool CsvRecordStartsAt(const MappedFile& file, std::string_view separator,
+                       unsigned flags, unsigned jobs,
+                       std::vector<uint64_t>* starts) {
+  const char* text = file.data;
+  const size_t size = file.size;
+  const size_t count = starts->size();
+  std::vector<vok_csv_block> blocks(count);
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  const auto summarize = [&] {
+    for (size_t i = next++; i < count; i = next++) {
+      const size_t end =
+          i + 1 < count ? static_cast<size_t>((*starts)[i + 1]) : size;
+      if (vok_csv_scan_block(text, size, separator.data(), separator.size(),
+                             flags, static_cast<size_t>((*starts)[i]), end,
+                             &blocks[i]) != VOK_OK)
+        failed = true;
+      ReleaseMapped(file, static_cast<size_t>((*starts)[i]), end);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned j = 1; j < jobs; ++j) threads.emplace_back(summarize);
+  summarize();
+  for (std::thread& thread : threads) thread.join();
+  return !failed && vok_csv_block_starts(blocks.data(), count, size,
+                                         starts->data()) == VOK_OK;
+}
+
+void DistinctStarts(uint64_t size, std::vector<uint64_t>* starts) {
+  std::vector<uint64_t>& s = *starts;
+  s.erase(std::unique(s.begin(), s.end()), s.end());
+  while (s.size() > 1 && s.back() >= size) s.pop_back();
+}
+
 int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
-              unsigned jobs, const PieceWork& work, LineTally* tally) {
+              unsigned jobs, const PieceWork& work, bool toEndAfterTooLong,
+              LineTally* tally) {
   const size_t count = starts.size();
   std::vector<PieceDone> pieces(count);
   std::mutex lock;
@@ -109,7 +147,7 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
   size_t written = 0;  // the pieces written out
   bool stop = false;
   // No thread runs more than `window` pieces ahead of the output.
-  const size_t window = jobs + 2;
+  const size_t window = jobs + 1;
 
   const auto stopAt = [&](size_t i) {
     return i + 1 < count ? static_cast<int64_t>(starts[i + 1]) : int64_t{-1};
@@ -134,7 +172,9 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
         piece.again = true;
       } else {
         CaptureOutput(&piece.out, &piece.messages, kMostPieceOutput);
-        piece.status = work(fd, {stopAt(i), 1}, i + 1 == count, &piece.tally);
+        piece.status =
+            work(fd, {starts[i], {stopAt(i), 1}, i + 1 == count, false},
+                 &piece.tally);
         piece.again = CaptureOverflowed() || !piece.messages.empty() ||
                       piece.status != kExitOk;
         EndCapture();
@@ -152,12 +192,16 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
 
   int status = kExitOk;
   uint64_t lines = 0;  // before the piece being written
-  for (size_t i = 0; i < count && status == kExitOk; ++i) {
+  for (size_t i = 0; i < count && status == kExitOk && !stop; ++i) {
     PieceDone& piece = pieces[i];
     {
       std::unique_lock<std::mutex> hold(lock);
       changed.wait(hold, [&] { return piece.done; });
     }
+    // A record refused at the limit puts the reader on the next line, which
+    // the record starts found without a limit cannot foresee: from such a
+    // piece on, the file is read on this thread to its end.
+    const bool toEnd = toEndAfterTooLong && piece.tally.tooLong > 0;
     if (piece.again) {
       piece.tally = LineTally();
       piece.tally.looksUtf8 = i > 0;
@@ -167,7 +211,12 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
         WriteMessage("vokhost: cannot read file '" + file + "' again\n");
         status = kExitInputOutput;
       } else {
-        status = work(fd, {stopAt(i), lines + 1}, i + 1 == count, &piece.tally);
+        status = work(fd,
+                      {starts[i],
+                       {toEnd ? -1 : stopAt(i), lines + 1},
+                       toEnd || i + 1 == count,
+                       true},
+                      &piece.tally);
         CloseInput(fd);
       }
     } else {
@@ -181,7 +230,7 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
     {
       std::lock_guard<std::mutex> hold(lock);
       written = i + 1;
-      stop = status != kExitOk;
+      stop = status != kExitOk || toEnd;
     }
     changed.notify_all();
   }
