@@ -93,19 +93,26 @@ function(vok_split_debug target)
 endfunction()
 
 # cmake --install: on Windows the plug-in and vokhost under their shipped
-# names, with README.md and CHANGELOG.md, at the top of the prefix (the
-# layout of the Windows archive); on Linux vokhost and the plug-in together
-# in lib/vokstr/ (vokhost loads the plug-in beside itself), a link to
-# vokhost in bin/, and the documents in share/doc/vokstr/. The debug files
-# are the component `debug`, installed only when asked for.
+# names, with the pages their users need (the plug-in's and vokhost's) and
+# CHANGELOG.md, at the top of the prefix (the layout of the Windows
+# archive); on Linux vokhost and the plug-in together in lib/vokstr/
+# (vokhost loads the plug-in beside itself), a link to vokhost in bin/, and
+# the documents in share/doc/vokstr/: README.md, CHANGELOG.md and docs/
+# beside them, as the README links it. The debug files are the component
+# `debug`, installed only when asked for.
 function(vok_install_rules)
-  set(documents ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+  set(documents ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
   if(WIN32)
     set(dest .)
     set(doc_dest .)
+    list(APPEND documents ${PROJECT_SOURCE_DIR}/docs/ide.md
+         ${PROJECT_SOURCE_DIR}/docs/vokhost.md)
   else()
     set(dest ${CMAKE_INSTALL_LIBDIR}/vokstr)
     set(doc_dest ${CMAKE_INSTALL_DOCDIR})
+    list(APPEND documents ${PROJECT_SOURCE_DIR}/README.md)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${doc_dest}/docs
+            COMPONENT runtime FILES_MATCHING PATTERN "*.md")
   endif()
   foreach(target vokstr vokhost)
     vok_shipped_name(${target} shipped)

@@ -8,6 +8,14 @@
  * are taken left to right. ASCII letters match exactly unless
  * VOK_FOLD_ASCII is given; double-byte characters always match exactly.
  *
+ * The walk of characters: a lead byte (0x81-0x9F, 0xE0-0xFC) followed by a
+ * trail byte (0x40-0x7E, 0x80-0xFC) is one character of two bytes; every
+ * other byte is a character of one byte, invalid ones included (0x80, 0xA0,
+ * 0xFD-0xFF, and a lead byte before a byte that is no trail byte or at the
+ * end). So in 81 0A 5C the 5C starts a character and is found, in 81 5C 78
+ * it is the second byte of 81 5C and is not. Invalid bytes never stop a
+ * search; vok_validate says where the first one is.
+ *
  * Texts may be of any size; a pattern longer than 1 GiB (2^30 bytes) in a
  * text at least as long gives VOK_ERR_TOO_LONG.
  *
@@ -35,9 +43,11 @@ extern "C" {
 
 #define VOK_OK 0
 #define VOK_ERR_EMPTY_PATTERN (-1) /* a pattern of length 0 */
-#define VOK_ERR_NO_MEMORY (-2)     /* the allocator or the working heap refused */
-#define VOK_ERR_TOO_LONG (-3)      /* a result the platform cannot address */
-#define VOK_ERR_ARGUMENT (-4)      /* a null pointer with a non-zero length, an unknown flag */
+#define VOK_ERR_NO_MEMORY (-2) /* the allocator or the working heap refused */
+#define VOK_ERR_TOO_LONG (-3)  /* a result the platform cannot address */
+/* a null pointer with a non-zero length, a null out-parameter, an unknown
+ * flag */
+#define VOK_ERR_ARGUMENT (-4)
 #define VOK_ERR_RECORD_TOO_LONG (-5) /* a CSV record longer than the reader's limit */
 
 /* ASCII letters match in either case; double-byte characters always
@@ -54,10 +64,10 @@ VOK_API int vok_count(const void* text, size_t text_len, const void* pattern,
                       size_t pattern_len, unsigned flags, uint64_t* count);
 
 /* The first occurrence that starts at or after byte `from`: its offset in
- * *at, or text_len when there is none (also when from > text_len). The
- * occurrences are those of the whole text, from its first byte: `from` may
- * fall inside a character, or inside an occurrence, and changes nothing
- * but where the answer may start. */
+ * *at (a size_t, as text_len and from are), or text_len when there is none
+ * (also when from > text_len). The occurrences are those of the whole
+ * text, from its first byte: `from` may fall inside a character, or inside
+ * an occurrence, and changes nothing but where the answer may start. */
 VOK_API int vok_find(const void* text, size_t text_len, const void* pattern,
                      size_t pattern_len, unsigned flags, size_t from,
                      size_t* at);
@@ -65,11 +75,15 @@ VOK_API int vok_find(const void* text, size_t text_len, const void* pattern,
 /* The offsets of up to `capacity` occurrences that start at or after
  * `from`, in order, into offsets[0, *written). Fewer than `capacity`
  * means there are no more; to go on, call again with `from` set to the
- * last offset plus pattern_len, which continues the same sequence. */
-VOK_API int vok_find_all(const void* text, size_t text_len,
-                         const void* pattern, size_t pattern_len,
-                         unsigned flags, size_t from, uint64_t* offsets,
-                         size_t capacity, size_t* written);
+ * last offset plus pattern_len, which continues the same sequence.
+ * capacity 0 writes nothing and sets *written to 0 (offsets may then be
+ * null), so a loop that goes on while *written == capacity needs a
+ * capacity of at least 1. The offsets are uint64_t, not size_t, so that
+ * the array has one layout in 32-bit and 64-bit builds alike and can be
+ * handed on as it is (as an array of unsigned 64-bit integers). */
+VOK_API int vok_find_all(const void* text, size_t text_len, const void* pattern,
+                         size_t pattern_len, unsigned flags, size_t from,
+                         uint64_t* offsets, size_t capacity, size_t* written);
 
 /* A search that goes on: the occurrences of a pattern in a text, handed
  * out in order over as many calls of vok_search_next as the caller likes,
@@ -228,13 +242,14 @@ VOK_API int vok_csv_record_starts(const void* text, size_t text_len,
                                   uint64_t* starts);
 
 /* The text with its first `most` occurrences of old_ (UINT64_MAX for all)
- * replaced by new_. With nothing to replace, no allocator is called:
- * *result is null, *result_len 0 and *replaced 0. Otherwise alloc is
- * called exactly once, for the result's exact size, and the whole result
- * is written there; it is the caller's to release. A null alloc means
- * malloc (release the result with free). A refusal, by alloc or by the
- * working heap, gives VOK_ERR_NO_MEMORY with nothing leaked; a result
- * longer than SIZE_MAX bytes gives VOK_ERR_TOO_LONG before any request. */
+ * replaced by new_. With nothing to replace (no occurrence, or most 0),
+ * no allocator is called: *result is null, *result_len 0 and *replaced 0,
+ * and the text itself is the answer. Otherwise alloc is called exactly
+ * once, for the result's exact size, and the whole result is written
+ * there; it is the caller's to release. A null alloc means malloc (release
+ * the result with free). A refusal, by alloc or by the working heap, gives
+ * VOK_ERR_NO_MEMORY with nothing leaked; a result longer than SIZE_MAX
+ * bytes gives VOK_ERR_TOO_LONG before any request. */
 VOK_API int vok_replace(const void* text, size_t text_len, const void* old_,
                         size_t old_len, const void* new_, size_t new_len,
                         unsigned flags, uint64_t most, vok_alloc_fn alloc,

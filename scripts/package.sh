@@ -2,10 +2,12 @@
 # Builds the release presets and makes, under build/dist/:
 #   vokstr-VERSION-windows.zip        vokstr-x86.dll and vokstr-x64.dll,
 #                                     vokhost-x86.exe and vokhost-x64.exe,
-#                                     README.md, CHANGELOG.md, SHA256SUMS
+#                                     ide.md, vokhost.md (from docs/),
+#                                     CHANGELOG.md, SHA256SUMS
 #   vokstr-VERSION-linux-x86_64.tar.gz  the `cmake --install` tree: bin/vokhost,
 #                                     lib/vokstr/ (vokstr.so, vokhost),
-#                                     share/doc/vokstr/, SHA256SUMS
+#                                     share/doc/vokstr/ (README.md,
+#                                     CHANGELOG.md, docs/), SHA256SUMS
 #   vokstr-VERSION-debug.tar.gz       the .debug files of all six
 #   SHA256SUMS                        of the archives
 # The win32 and win64 suites run first (under wine, through their workflow

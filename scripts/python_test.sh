@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Python wheel, installs it into a fresh venv and runs the
-# Python tests against the installed module, not the source tree.
+# Python tests against the installed module, not the source tree; then the
+# Python blocks of the README and docs/ (tests/check_doc_blocks.sh).
 # Usage: scripts/python_test.sh [pytest arguments...]
 # Needs: scripts/deps.sh python.   PYTHON: the interpreter (Debian's).
 set -eu
@@ -17,3 +18,6 @@ sh "$root/scripts/python_venv.sh" "$work"
 cd "$work"
 PYTHONMALLOC=debug "$work/venv/bin/python" -P -m pytest -p no:cacheprovider \
   "$root/python/tests" "$@"
+# The documents' Python blocks, the README's install lines included, as a
+# user pastes them.
+sh "$root/tests/check_doc_blocks.sh" --python "$root"

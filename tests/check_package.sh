@@ -37,7 +37,7 @@ fields() {
 unzip -q "$zip" -d "$work/windows"
 dir="$work/windows/vokstr-$version-windows"
 listing=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$listing" = "CHANGELOG.md README.md SHA256SUMS vokhost-x64.exe vokhost-x86.exe vokstr-x64.dll vokstr-x86.dll " ] ||
+[ "$listing" = "CHANGELOG.md SHA256SUMS ide.md vokhost-x64.exe vokhost-x86.exe vokhost.md vokstr-x64.dll vokstr-x86.dll " ] ||
   bad "the Windows archive holds $listing"
 (cd "$dir" && sha256sum --quiet -c SHA256SUMS) || bad "Windows SHA256SUMS"
 for arch in x86 x64; do
@@ -70,9 +70,13 @@ done
 mkdir "$work/linux"
 tar -C "$work/linux" -xzf "$tarball"
 dir="$work/linux/vokstr-$version-linux-x86_64"
-listing=$(cd "$dir" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+listing=$(cd "$dir" && find . ! -type d ! -path './share/doc/vokstr/docs/*' | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
 [ "$listing" = "SHA256SUMS bin/vokhost include/vokstr.h lib/libvokstr.a lib/libvokstr.so lib/libvokstr.so.${version%%.*} lib/libvokstr.so.$version lib/pkgconfig/vokstr.pc lib/vokstr/vokhost lib/vokstr/vokstr.so share/bash-completion/completions/vokhost share/doc/vokstr/CHANGELOG.md share/doc/vokstr/README.md share/man/man1/vokhost.1 " ] ||
   bad "the Linux archive holds $listing"
+# The pages of docs/, all of them, beside the README that links them.
+pages=$(cd "$dir/share/doc/vokstr/docs" 2>/dev/null && ls | tr '\n' ' ')
+[ "$pages" = "$(cd "$root/docs" && ls ./*.md | sed 's|^\./||' | tr '\n' ' ')" ] ||
+  bad "the Linux archive's docs/ holds $pages"
 # The man page of this version, dated with its CHANGELOG section.
 grep -q "^\.TH VOKHOST \"1\" \"[A-Z][a-z]* [0-9]*\" \"vokhost $version\"" "$dir/share/man/man1/vokhost.1" ||
   bad "the man page is not that of a dated vokhost $version: $(grep '^\.TH' "$dir/share/man/man1/vokhost.1")"

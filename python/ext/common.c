@@ -1,5 +1,13 @@
 #include "common.h"
 
+/* Sets a TypeError that `name` must be `what`, naming the type given. */
+static void refuse_type(PyObject* obj, const char* name, const char* what) {
+  PyObject* type = PyType_GetName(Py_TYPE(obj));
+  if (type == NULL) return;
+  PyErr_Format(PyExc_TypeError, "%s must be %s, not %U", name, what, type);
+  Py_DECREF(type);
+}
+
 int vok_py_view(PyObject* obj, Py_buffer* view, const char* name) {
   if (PyUnicode_Check(obj)) {
     PyErr_Format(PyExc_TypeError,
@@ -7,7 +15,21 @@ int vok_py_view(PyObject* obj, Py_buffer* view, const char* name) {
                  name);
     return -1;
   }
+  if (!PyObject_CheckBuffer(obj)) {
+    refuse_type(obj, name,
+                "a bytes-like object (bytes, bytearray, memoryview, mmap)");
+    return -1;
+  }
   return PyObject_GetBuffer(obj, view, PyBUF_SIMPLE);
+}
+
+int vok_py_fold(PyObject* obj, void* fold) {
+  if (!PyBool_Check(obj)) {
+    refuse_type(obj, "fold", "True or False");
+    return 0;
+  }
+  *(int*)fold = obj == Py_True;
+  return 1;
 }
 
 int vok_py_views(PyObject* data_obj, Py_buffer* data, PyObject* pattern_obj,

@@ -26,7 +26,8 @@
 
 /* Takes a contiguous read-only view of `obj` (bytes, bytearray,
  * memoryview, mmap, ...). A str is refused with a TypeError that says to
- * encode it first. Returns 0, or -1 with an exception set. */
+ * encode it first, any other object without the buffer protocol with one
+ * that names its type. Returns 0, or -1 with an exception set. */
 int vok_py_view(PyObject* obj, Py_buffer* view, const char* name);
 
 /* The text and the pattern of a call: both views taken, or neither
@@ -40,6 +41,11 @@ void vok_py_release(Py_buffer* data, Py_buffer* pattern);
 /* Sets the exception for a library status other than VOK_OK (keeping one
  * already set, such as the allocator's) and returns NULL. */
 PyObject* vok_py_fail(int status);
+
+/* The keyword `fold` for PyArg_Parse's O&: True or False, nothing else
+ * (a TypeError), into the int at `fold`. Returns 1, or 0 with an exception
+ * set. */
+int vok_py_fold(PyObject* obj, void* fold);
 
 /* The library's flags for the keyword `fold`. */
 unsigned vok_py_flags(int fold);

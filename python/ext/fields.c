@@ -37,8 +37,9 @@ PyObject* vok_py_split(PyObject* self, PyObject* args, PyObject* kwargs) {
   Py_ssize_t maxsplit = -1;
   int fold = 0;
   (void)self;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|n$p:split", names,
-                                   &data_obj, &sep_obj, &maxsplit, &fold)) {
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|n$O&:split", names,
+                                   &data_obj, &sep_obj, &maxsplit, vok_py_fold,
+                                   &fold)) {
     return NULL;
   }
   Py_buffer data, sep;
@@ -197,7 +198,7 @@ static PyObject* line_call(PyObject* args, PyObject* kwargs, const char* format,
   PyObject *data_obj, *sep_obj;
   int fold = 0;
   if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, names, &data_obj,
-                                   &sep_obj, &fold)) {
+                                   &sep_obj, vok_py_fold, &fold)) {
     return NULL;
   }
   Py_buffer data, sep;
@@ -227,10 +228,10 @@ static PyObject* line_call(PyObject* args, PyObject* kwargs, const char* format,
 
 PyObject* vok_py_rows(PyObject* self, PyObject* args, PyObject* kwargs) {
   (void)self;
-  return line_call(args, kwargs, "OO|$p:rows", make_rows, 1);
+  return line_call(args, kwargs, "OO|$O&:rows", make_rows, 1);
 }
 
 PyObject* vok_py_columns(PyObject* self, PyObject* args, PyObject* kwargs) {
   (void)self;
-  return line_call(args, kwargs, "OO|$p:columns", make_columns, 0);
+  return line_call(args, kwargs, "OO|$O&:columns", make_columns, 0);
 }

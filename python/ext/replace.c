@@ -32,9 +32,9 @@ PyObject* vok_py_replace(PyObject* self, PyObject* args, PyObject* kwargs) {
   Py_ssize_t most = -1;
   int fold = 0;
   (void)self;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OOO|n$p:replace", names,
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OOO|n$O&:replace", names,
                                    &data_obj, &old_obj, &new_obj, &most,
-                                   &fold)) {
+                                   vok_py_fold, &fold)) {
     return NULL;
   }
   Py_buffer data, old_, new_;

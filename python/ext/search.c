@@ -7,8 +7,8 @@ PyObject* vok_py_count(PyObject* self, PyObject* args, PyObject* kwargs) {
   PyObject *data_obj, *sub_obj;
   int fold = 0;
   (void)self;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|$p:count", names,
-                                   &data_obj, &sub_obj, &fold)) {
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|$O&:count", names,
+                                   &data_obj, &sub_obj, vok_py_fold, &fold)) {
     return NULL;
   }
   Py_buffer data, sub;
@@ -28,8 +28,9 @@ PyObject* vok_py_find(PyObject* self, PyObject* args, PyObject* kwargs) {
   PyObject *data_obj, *sub_obj, *start_obj = Py_None;
   int fold = 0;
   (void)self;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|O$p:find", names,
-                                   &data_obj, &sub_obj, &start_obj, &fold)) {
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|O$O&:find", names,
+                                   &data_obj, &sub_obj, &start_obj, vok_py_fold,
+                                   &fold)) {
     return NULL;
   }
   /* As for bytes.find: None is 0, and a start past either end is clamped
@@ -62,8 +63,8 @@ PyObject* vok_py_find_all(PyObject* self, PyObject* args, PyObject* kwargs) {
   PyObject *data_obj, *sub_obj;
   int fold = 0;
   (void)self;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|$p:find_all", names,
-                                   &data_obj, &sub_obj, &fold)) {
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|$O&:find_all", names,
+                                   &data_obj, &sub_obj, vok_py_fold, &fold)) {
     return NULL;
   }
   Py_buffer data, sub;

@@ -37,6 +37,39 @@ def test_str_is_refused_with_a_hint(name):
         call(DATA, 44)
 
 
+@pytest.mark.parametrize("name", CALLS)
+def test_objects_without_bytes_are_refused_by_name(name):
+    call = CALLS[name]
+    for args, named in (((None, b","), "data must be a bytes-like object"),
+                        ((DATA, 44), "must be a bytes-like object"),
+                        ((DATA, [b","]), "not list")):
+        with pytest.raises(TypeError, match=named):
+            call(*args)
+    with pytest.raises(TypeError, match="data must be a bytes-like .* not int"):
+        vokstr.validate(7)
+
+
+# Each function with only `fold` still to give.
+FOLDING = {
+    "count": lambda f: vokstr.count(DATA, b"A", fold=f),
+    "find": lambda f: vokstr.find(DATA, b"A", fold=f),
+    "find_all": lambda f: vokstr.find_all(DATA, b"A", fold=f),
+    "split": lambda f: vokstr.split(DATA, b"A", fold=f),
+    "replace": lambda f: vokstr.replace(DATA, b"A", b"b", fold=f),
+    "rows": lambda f: vokstr.rows(DATA, b"A", fold=f),
+    "columns": lambda f: vokstr.columns(DATA, b"A", fold=f),
+}
+
+
+@pytest.mark.parametrize("name", FOLDING)
+def test_fold_is_true_or_false(name):
+    call = FOLDING[name]
+    assert call(True) != call(False)  # DATA holds "ab" but no A
+    for wrong in ("yes", "", 1, 0, None):
+        with pytest.raises(TypeError, match="fold must be True or False"):
+            call(wrong)
+
+
 @pytest.mark.parametrize("name", [n for n in CALLS if n != "replace new"])
 def test_empty_pattern_is_a_value_error(name):
     for data in (DATA, b""):

@@ -113,6 +113,34 @@ TEST(CApi, FindsWhereCharactersStartAndSaysWhenThereIsNone) {
   EXPECT_EQ(written, 0u) << "no room";
 }
 
+// An invalid byte is a character of one byte: the byte after it starts a
+// character, and a pattern is found there; a trail byte after a lead byte
+// is never a character start, whatever the lead byte's neighbours.
+TEST(CApi, WalksInvalidBytesAsCharactersOfOneByte) {
+  struct Case {
+    std::string text;
+    uint64_t backslashes;
+  };
+  const Case cases[] = {
+      {"\x81\x0A\x5C", 1},  // a lead byte before LF stands alone
+      {"\x81\x5C\x78", 0},  // 81 5C is one character
+      {"\x80\x5C", 1},         {"\xA0\x5C", 1},     {"\xFD\x5C", 1},
+      {"\x81\x7F\x5C", 1},     {"\x81\xFD\x5C", 1},  // FD is no trail byte
+      {"\x81\x81\x5C", 1},  // 81 81 is one character, then 5C
+      {"\x81\x81\x81\x5C", 0},
+  };
+  for (const Case& c : cases) {
+    uint64_t count = 99;
+    ASSERT_EQ(vok_count(c.text.data(), c.text.size(), "\\", 1, 0, &count),
+              VOK_OK);
+    EXPECT_EQ(count, c.backslashes) << testing::PrintToString(c.text);
+  }
+  // A lead byte at the end is a character of its own.
+  size_t at = 0;
+  EXPECT_EQ(vok_find("a\x81", 2, "\x81", 1, 0, 0, &at), VOK_OK);
+  EXPECT_EQ(at, 1u);
+}
+
 // What the allocator hook saw.
 struct Hook {
   int calls = 0;

@@ -173,10 +173,12 @@ TEST(VokhostLines, CallsOncePerLineAndBlankLinesAreOrdinary) {
   EXPECT_EQ(replace.out, "a;b\r\n\r\nc;d;e\r\nlast\r\n\r\n");
   EXPECT_EQ(replace.exitCode, 0);
 
-  // A failure on lines with text still counts, and is named per line.
+  // A failure on lines with text still counts, and is named per line,
+  // with the program and the file.
   const Outcome nth =
       RunVokhost({"--lines", "call", "vok_NthField", file, ",", "0"});
-  EXPECT_TRUE(Contains(nth.err, "line 1: status 4 StrErrBadFieldNumber"))
+  EXPECT_TRUE(Contains(nth.err, "vokhost: file '" + file.substr(1) +
+                                    "', line 1: status 4 StrErrBadFieldNumber"))
       << nth.err;
   EXPECT_EQ(nth.exitCode, 1);
 }
@@ -198,7 +200,9 @@ TEST(VokhostLines, TheLineInAnyArgumentAndFieldsFarIntoIt) {
       RunVokhost({"--lines", "call", "vok_CountFields", "x:612C622C63", "-"},
                  ",\n\nb,\r\n");
   EXPECT_EQ(separators.out, "3\n1\n2\n");
-  EXPECT_TRUE(Contains(separators.err, "line 2: status 2 StrErrNoSeparator"))
+  EXPECT_TRUE(Contains(separators.err,
+                       "vokhost: standard input, line 2: status 2 "
+                       "StrErrNoSeparator"))
       << separators.err;
   const Outcome with = RunVokhost(
       {"--lines", "--raw", "call", "vok_ReplaceAll", "x:612C62", ",", "-"},

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The bash completion of vokhost: commands, vokhost's own options and the
-# cut and grep options as their --help lists them, method names after call.
+# cut and grep options as their --help lists them, each once; method names
+# after call; the modes after --mode.
 # Usage: completion.sh COMPLETION_FILE VOKHOST
 source "$1"
 program=$2
@@ -25,4 +26,8 @@ expect "vok_NthField" --mode 1 call vok_N
 expect "--complement" -q cut --com
 expect "--output-delimiter=" cut -d , --ou
 expect "--zero-terminated" cut --ze
+# Each option once, though the help's prose names some again.
+expect "--csv" cut --cs
+expect "--quiet" --qu
+expect "0 1 2" --mode ""
 exit $failed

@@ -70,6 +70,14 @@ TEST(VokhostCsvCut, ReportsARecordLeftOpenAndGoesOn) {
                          "here and the input ends before its closing quote"),
             std::string::npos)
       << run.err;
+  // One input is named too, with the program.
+  const Outcome one =
+      RunVokhost({"--raw", "cut", "--csv", "-d", ",", "-f", "2"}, "a,\"b\r\n");
+  EXPECT_EQ(one.exitCode, 1);
+  EXPECT_NE(one.err.find("vokhost: standard input, line 1: a quoted field "
+                         "starts here"),
+            std::string::npos)
+      << one.err;
 }
 
 TEST(VokhostCsvCut, RefusesWhatQuotingCannotTake) {

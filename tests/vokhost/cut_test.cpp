@@ -232,6 +232,61 @@ TEST(VokhostCut, NeighbouringFieldsOfALongerSeparator) {
   }
 }
 
+// A folding separator, so that the line's own separator (A, or a) tells
+// itself from the one given (a): neighbouring fields keep the bytes between
+// them in the line, others are joined by the separator as given, for every
+// shape of list, in plain and --csv cuts alike; with --csv on a line whose
+// fields 1 and 3 are quoted too, their quotes kept or taken off.
+TEST(VokhostCut, NeighboursKeepTheLinesSeparator) {
+  struct Case {
+    std::vector<std::string> list;
+    std::string expected;  // from the line 1A2A3a4A5
+  };
+  const Case cases[] = {
+      {{"-f", "1,2"}, "1A2"},
+      {{"-f", "4-"}, "4A5"},
+      {{"-f", "1-2,4"}, "1A2a4"},
+      {{"-f", "1,3-4"}, "1a3a4"},
+      {{"-f", "2-3,5"}, "2A3a5"},
+      {{"-f", "1,2,4,5"}, "1A2a4A5"},
+      {{"-f", "1,3,5"}, "1a3a5"},
+      {{"-f", "2,4-"}, "2a4A5"},
+      {{"-f", "1-2,7"}, "1A2"},
+      {{"--complement", "-f", "3"}, "1A2a4A5"},
+      {{"--complement", "-f", "2,4"}, "1a3a5"},
+      {{"--complement", "-f", "2-3"}, "1a4A5"},
+  };
+  const std::string input = "1A2A3a4A5\n\"1\"A2A\"3\"a4A5\n";
+  const auto quoted = [](std::string text) {
+    std::string out;
+    for (const char c : text)
+      out += c == '1' || c == '3' ? std::string("\"") + c + '"'
+                                  : std::string(1, c);
+    return out;
+  };
+  for (const Case& c : cases) {
+    const std::string e = c.expected + "\n";
+    const struct {
+      std::vector<std::string> options;
+      std::string expected;
+    } runs[] = {
+        {{}, e + quoted(e)},
+        {{"--csv"}, e + quoted(e)},
+        {{"--csv", "--unquote"}, e + e},
+    };
+    for (const auto& run : runs) {
+      std::vector<std::string> args = {"--raw", "cut", "-d", "a"};
+      args.insert(args.end(), run.options.begin(), run.options.end());
+      args.insert(args.end(), c.list.begin(), c.list.end());
+      const Outcome got = RunVokhost(args, input);
+      EXPECT_EQ(got.out, run.expected)
+          << c.list.back() << (c.list.size() > 2 ? " --complement " : " ")
+          << (run.options.empty() ? "" : run.options.back());
+      EXPECT_EQ(got.exitCode, 0) << got.err;
+    }
+  }
+}
+
 // Separators that overlap themselves, hold a CR or a line feed, or follow
 // a lone lead byte at a line's end: each line is cut as it is on its own,
 // without its line end.

@@ -34,7 +34,7 @@ struct Blocks {
   Block& Next() {
     if (kept.size() < keep) {
       kept.emplace_back();
-      kept.back().bytes = std::make_unique<char[]>(kBlockSize);
+      kept.back().bytes = std::make_unique_for_overwrite<char[]>(kBlockSize);
     } else {
       kept.push_back(std::move(kept.front()));
       kept.pop_front();
@@ -116,7 +116,7 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
       ++tally->lines;
       ++tally->failed;
       ++tally->tooLong;
-      WriteMessage("vokhost: " + prefix + name + ", line " +
+      WriteMessage(prefix + "line " +
                    std::to_string(rules.firstLine - 1 + line) + " (byte " +
                    std::to_string(rules.offset + offset) +
                    "): a record longer than " + std::to_string(limit) +
@@ -124,8 +124,8 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
       continue;
     }
     if (next != VOK_OK) {
-      WriteMessage("vokhost: " + prefix + name + ": " +
-                   StatusText(StrErrNoMemory) + "\n");
+      WriteMessage("vokhost: " + name + ": " + StatusText(StrErrNoMemory) +
+                   "\n");
       status = kExitInputOutput;
       break;
     }

@@ -44,7 +44,8 @@ struct CsvRules {
 };
 
 // Runs `onRecord(record)` on every record of `fd`, which messages name
-// `name` (after `prefix`, which names it when there are several inputs).
+// `name`; a record's message begins with `prefix` ("vokhost: file 'a.csv',
+// ").
 // A record longer than the limit is reported with its line and byte
 // offset, counted as a failure in *tally and passed over; a record left
 // open at the end is the caller's to report (openLine). The output is

@@ -79,8 +79,9 @@ bool WriteRun(Cutter& cutter, size_t at, const TextLine& line,
   return true;
 }
 
-// Any other list: the selected fields joined by the output delimiter (the
-// separator as given unless --output-delimiter says otherwise).
+// Any other list: neighbouring fields with the separator between them as
+// the line has it (the same bytes as when they are the whole list), others
+// joined by the separator as given; --output-delimiter joins them all.
 bool WriteJoined(Cutter& cutter, size_t at, const TextLine& line,
                  LineTally* tally) {
   const CutOptions& cut = *cutter.cut;
@@ -88,7 +89,8 @@ bool WriteJoined(Cutter& cutter, size_t at, const TextLine& line,
       cut.hasOutputDelimiter ? cut.outputDelimiter : cut.separator;
   const uint32_t lastNamed = cut.fields.ranges.back().last;
   cutter.out.clear();
-  bool first = true;
+  uint64_t previous = 0;   // the field written last, 0 before the first
+  size_t previousEnd = 0;  // and where it ends in the line
   int found = 1;
   size_t start = 0;
   for (uint64_t number = 1;; ++number) {
@@ -96,9 +98,14 @@ bool WriteJoined(Cutter& cutter, size_t at, const TextLine& line,
     const size_t end = found == 1 ? at : line.text.size();
     if (number > kLastFieldNumber ||
         SelectsField(cut.fields, static_cast<uint32_t>(number))) {
-      if (!first) cutter.out += delimiter;
+      if (previous + 1 == number && previous > 0 && !cut.hasOutputDelimiter) {
+        cutter.out.append(line.text.substr(previousEnd, start - previousEnd));
+      } else if (previous > 0) {
+        cutter.out += delimiter;
+      }
       cutter.out.append(line.text.substr(start, end - start));
-      first = false;
+      previous = number;
+      previousEnd = end;
     }
     if (found == 0) break;
     start = at + cutter.hits.separator.size();
@@ -168,8 +175,9 @@ void AppendContent(Cutter& cutter, std::string_view field,
 }
 
 // A CSV record's fields, chosen as the cut chooses them: neighbours with
-// the bytes between them as written (unless the fields are unquoted or an
-// output delimiter is given), others joined by the output delimiter.
+// the separator between them as written (unquoted fields too, as in a line
+// without quotes), others joined by the separator as given;
+// --output-delimiter joins them all.
 void WriteCsvRecord(Cutter& cutter, const CsvRecordView& record,
                     LineTally* tally) {
   const CutOptions& cut = *cutter.cut;
@@ -189,7 +197,7 @@ void WriteCsvRecord(Cutter& cutter, const CsvRecordView& record,
     AppendContent(cutter, bytes, delimiter);
     return Write(cutter, cutter.out, line, tally);
   }
-  const bool asWritten = !cut.unquote && !cut.hasOutputDelimiter;
+  const bool asWritten = !cut.hasOutputDelimiter;
   size_t previous = SIZE_MAX;  // the field written last
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i >= kLastFieldNumber ||
@@ -315,6 +323,7 @@ int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
     CutWork lines{cutter, *counts};
     lines.StartInput(file, {});
     const std::string name = "file '" + file + "'";
+    const std::string prefix = "vokhost: " + name + ", ";
     if (cut.csv) {
       cutter.csv.stopAt = piece.lines.stopAt;
       cutter.csv.offset = piece.start;
@@ -333,15 +342,15 @@ int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
         cutter.csv.firstLine = line;
       }
       return ForEachCsvRecord(
-          input, name, {}, cutter.csv, counts,
-          [&](const CsvRecordView& record) { lines.Record(record, {}); });
+          input, name, prefix, cutter.csv, counts,
+          [&](const CsvRecordView& record) { lines.Record(record, prefix); });
     }
     return ForEachLine(
         input, name, counts,
         [&](const TextLine& line, const LinePlace& place) {
           lines.Line(line, place);
         },
-        {}, LineEndOf(options, cut), piece.lines);
+        prefix, LineEndOf(options, cut), piece.lines);
   };
   return RunPieces(file, starts, jobs, work, cut.csv, tally);
 }

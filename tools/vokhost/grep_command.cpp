@@ -104,7 +104,7 @@ void ReadHeader(Grepper& g, std::string_view bytes, const std::string& prefix,
     }
     if (g.field == 0) {
       g.failed = true;
-      WriteMessage("vokhost: grep: " + prefix + "no field named '" +
+      WriteMessage(prefix + "grep: no field named '" +
                    Shown(g.grep->fieldNameText) + "' in the header\n");
     }
   }
@@ -155,8 +155,9 @@ int RunGrep(const VokhostOptions& options, const GrepOptions& grep) {
       g.headerNext = g.grep->header;
       g.field = g.grep->field;
       g.selected = 0;
-      g.lead = named.empty() ? std::string()
-                             : (file == "-" ? "(standard input)" : file) + ":";
+      g.lead = g.grep->files.size() < 2
+                   ? std::string()
+                   : (file == "-" ? "(standard input)" : file) + ":";
       prefix = &named;
     }
     void Line(const TextLine& line, const LinePlace&) {
@@ -166,8 +167,7 @@ int RunGrep(const VokhostOptions& options, const GrepOptions& grep) {
     void Record(const CsvRecordView& record, const std::string& named) {
       if (record.openLine != 0) {
         g.failed = true;
-        WriteMessage("vokhost: grep: " + named + "line " +
-                     std::to_string(record.openLine) +
+        WriteMessage(named + "line " + std::to_string(record.openLine) +
                      ": a quoted field starts here and the input ends "
                      "before its closing quote; its record is read as it "
                      "stands\n");

@@ -24,12 +24,11 @@ namespace vokhost {
 //   const CsvRules* Records();  // the CSV rules, or null to read lines
 //   void Record(const CsvRecordView& record, const std::string& prefix);
 // where `name` is the input as given ("-" for standard input) and `prefix`
-// names it in messages when there are several ("file 'a.csv', "; else
-// empty). Returns kExitOk; kExitUsage when a file could not be opened (as
-// every command treats such a file); the status of a read that failed; or,
-// when the output failed, at once the status its input ended with (its
-// message is out). A template, so that the work on each line is compiled
-// into the loop.
+// begins each message about it ("vokhost: file 'a.csv', "). Returns kExitOk;
+// kExitUsage when a file could not be opened (as every command treats such a
+// file); the status of a read that failed; or, when the output failed, at once
+// the status its input ended with (its message is out). A template, so that the
+// work on each line is compiled into the loop.
 template <typename Work>
 int ForEachInput(const std::vector<std::string>& files, char lineEnd,
                  LineTally* tally, Work& work) {
@@ -50,7 +49,8 @@ int ForEachInput(const std::vector<std::string>& files, char lineEnd,
     } else {
       fd = OpenStandardInput();
     }
-    const std::string prefix = inputs.size() > 1 ? name + ", " : std::string();
+    // Every line's message names the program and the input, one or many.
+    const std::string prefix = "vokhost: " + name + ", ";
     work.StartInput(file, prefix);
     const CsvRules* records = work.Records();
     const int ended =

@@ -223,9 +223,18 @@ void WriteOutputWide(std::wstring_view text) {
 }
 #endif
 
+// A thread's capture state, kept for its next capture.
+thread_local std::unique_ptr<OutputState> tCapture;
+
 void CaptureOutput(std::string* out, std::string* messages, size_t most) {
-  auto* state = new OutputState;
-  state->buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  if (!tCapture) {
+    tCapture = std::make_unique<OutputState>();
+    tCapture->buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  }
+  OutputState* state = tCapture.get();
+  state->used = 0;
+  state->error = 0;
+  state->closed = false;
 #if defined(_WIN32)
   state->outConsole = gState.outConsole;
   state->errConsole = gState.errConsole;
@@ -238,7 +247,6 @@ void CaptureOutput(std::string* out, std::string* messages, size_t most) {
 
 void EndCapture() {
   FlushOutput();
-  if (tState != &gState) delete tState;
   tState = &gState;
 }
 

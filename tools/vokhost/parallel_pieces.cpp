@@ -119,7 +119,12 @@ bool CsvRecordStartsAt(const MappedFile& file, std::string_view separator,
                              flags, static_cast<size_t>((*starts)[i]), end,
                              &blocks[i]) != VOK_OK)
         failed = true;
-      ReleaseMapped(file, static_cast<size_t>((*starts)[i]), end);
+      // The system maps pages around each one read (64 KiB here): those
+      // of the neighbours go too.
+      const size_t around = size_t{256} << 10;
+      const auto begin = static_cast<size_t>((*starts)[i]);
+      ReleaseMapped(file, begin > around ? begin - around : 0,
+                    std::min(end + around, size));
     }
   };
   std::vector<std::thread> threads;
@@ -143,8 +148,9 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
   std::vector<PieceDone> pieces(count);
   std::mutex lock;
   std::condition_variable changed;
-  size_t next = 0;     // the first piece no thread has taken
-  size_t written = 0;  // the pieces written out
+  std::vector<std::string> spare;  // output buffers written, for reuse
+  size_t next = 0;                 // the first piece no thread has taken
+  size_t written = 0;              // the pieces written out
   bool stop = false;
   // No thread runs more than `window` pieces ahead of the output.
   const size_t window = jobs + 1;
@@ -162,6 +168,11 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
         });
         if (stop || next >= count) return;
         i = next++;
+        if (!spare.empty()) {
+          pieces[i].out = std::move(spare.back());
+          spare.pop_back();
+          pieces[i].out.clear();
+        }
       }
       PieceDone& piece = pieces[i];
       // Only the first piece looks at the input's encoding.
@@ -225,10 +236,11 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
     if (i == 0) tally->looksUtf8 = piece.tally.looksUtf8;
     AddTally(tally, piece.tally);
     lines += piece.tally.lines;
-    std::string().swap(piece.out);
     if (OutputFailed()) status = FlushedExitStatus();
     {
       std::lock_guard<std::mutex> hold(lock);
+      spare.push_back(std::move(piece.out));
+      piece.out = std::string();
       written = i + 1;
       stop = status != kExitOk || toEnd;
     }

@@ -122,7 +122,7 @@ int RunLines(const CallArguments& arguments, const VokhostOptions& options,
         if (status != 0 && !(line.text.empty() && status == StrErrNoSource))
           NoteFailure(&tally, place, status);
       },
-      std::string(), LineEnd(options));
+      "vokhost: " + arguments.linesName + ", ", LineEnd(options));
   if (ended != kExitOk) return ended;
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;
   if (!statusKnown) {
