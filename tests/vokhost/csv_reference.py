@@ -3,7 +3,7 @@ and csv module: grep's lines and records are those whose decoded text
 holds the decoded pattern, and the fields cut --unquote writes read back
 with csv.reader as the same fields.
 
-Usage: csv_reference.py VOKHOST [EMULATOR...]"""
+Usage: csv_reference.py [--sanitized] VOKHOST"""
 import csv
 import io
 import os
@@ -11,7 +11,8 @@ import subprocess
 import sys
 import tempfile
 
-VOKHOST = sys.argv[1:]
+SANITIZED = sys.argv[1] == "--sanitized"
+VOKHOST = sys.argv[1 + SANITIZED:]
 
 # A spreadsheet-style export: quoted fields holding commas, doubled quotes
 # and CR LF, kanji whose second byte is 5C (表, ソ) or 7C (ポ), and ャ\
@@ -136,16 +137,24 @@ def check_requote():
             failures += 1
             print(f"cut -f {fields} --output-delimiter {delimiter}: exit {code} {err!r}\n"
                   f" got  {got!r}\n want {want!r}")
+    # Fields named in the header, typed in the terminal's encoding; the
+    # header is cut as every record.
+    code, out, err = run(["--raw", "cut", "--csv", "--unquote", "--header",
+                          "-d", ",", "-f", "メモ,氏名"])
+    got = list(csv.reader(io.StringIO(out.decode("cp932"), newline="")))
+    if code != 0 or got != [[row[0], row[2]] for row in rows]:
+        failures += 1
+        print(f"cut --header -f メモ,氏名: exit {code} {err!r}\n got {got!r}")
     return failures
 
 
 def check_record_bound():
-    """After a quote that never closes, 256 MiB of lines, on one thread and
-    on the processor count: the record is refused at the limit with a
-    message naming the file, line and offset, the next lines are cut, and
-    memory stays bounded."""
+    """After a quote that never closes, 48 MiB of lines and a limit of 1 MiB,
+    on one thread and on the processor count: the record is refused at the
+    limit with a message naming the file, line and offset, the next lines
+    are cut, and memory stays bounded (held, the lines would pass it)."""
     with tempfile.NamedTemporaryFile(delete=False, suffix=".csv") as f:
-        f.write(b"a,b\r\nc,\"d\r\n" + b"x,y\n" * (64 << 20) + b"e,f\r\n")
+        f.write(b"a,b\r\nc,\"d\r\n" + b"x,y\n" * (12 << 20) + b"e,f\r\n")
     failures = 0
     try:
         for jobs in (["-j", "1"], []):
@@ -162,8 +171,9 @@ def bound_kept(name, jobs):
         if pid == 0:
             os.dup2(out.fileno(), 1)
             os.dup2(err.fileno(), 2)
-            os.execv(VOKHOST[0], VOKHOST + ["--raw", "cut", "--csv", "-d", ",",
-                                            "-f", "2"] + jobs + [name])
+            os.execv(VOKHOST[0], VOKHOST + [
+                "--raw", "cut", "--csv", "--record-limit", "1048576", "-d",
+                ",", "-f", "2"] + jobs + [name])
         _, status, usage = os.wait4(pid, 0)
         out.seek(0)
         err.seek(0)
@@ -172,9 +182,10 @@ def bound_kept(name, jobs):
     peak = usage.ru_maxrss << 10
     want = f"vokhost: file '{name}', line 2 (byte 5): a record longer than"
     # The reader goes on at the line after the record's first: "x,y" on.
+    # A sanitizer's own memory says nothing of the bound.
     if (code != 1 or want.encode() not in stderr
-            or stdout != b"b\r\n" + b"y\n" * (64 << 20) + b"f\r\n"
-            or peak > (64 << 20) + (16 << 20)):
+            or stdout != b"b\r\n" + b"y\n" * (12 << 20) + b"f\r\n"
+            or (peak > (40 << 20) and not SANITIZED)):
         print(f"record bound {jobs}: exit {code}, peak {peak >> 20} MiB,"
               f" {stderr[:300]!r} {stdout[:40]!r}")
         return 1

@@ -81,6 +81,9 @@ TEST(VokhostParallelCut, GivesWhatOneThreadGives) {
   const std::string utf8File = ScratchFile("utf8.txt", utf8);
   const std::string csv = ScratchFile("records.csv", Records(10u << 20));
   const std::string refused = ScratchFile("refused.csv", RefusedThenOpen());
+  // The header's names resolved once for every piece.
+  const std::string header =
+      ScratchFile("header.txt", "a,\x96\xBC\x91\x4F,c\n" + Lines(9u << 20));
   const Case cases[] = {
       {refused,
        {"--raw", "cut", "--csv", "-d", ",", "-f", "2", "--record-limit",

@@ -40,6 +40,14 @@ struct Cutter {
   // content that would not read back as one field is quoted again.
   bool requote = false;
   std::string content;
+  // --header: the options as given, and as the input's header resolves
+  // them (which `cut` then points to); the header is the next line read,
+  // or named a field it does not have.
+  const CutOptions* given = nullptr;
+  CutOptions resolved;
+  bool headerNext = false;
+  bool headerFailed = false;
+  bool anyHeaderFailed = false;
 };
 
 void Write(Cutter& cutter, std::string_view bytes, const TextLine& line,
@@ -232,11 +240,11 @@ void CutCsvRecord(Cutter& cutter, const CsvRecordView& record,
   WriteCsvRecord(cutter, record, tally);
 }
 
-void StartCutter(Cutter& cutter, const VokhostOptions& options,
-                 const CutOptions& cut) {
-  cutter.options = &options;
-  cutter.cut = &cut;
+// What the field list makes of the cut's ways.
+void ChooseFields(Cutter& cutter) {
+  const CutOptions& cut = *cutter.cut;
   cutter.run = SingleRun(cut.fields);
+  cutter.runHits = 0;
   if (cutter.run && !cut.hasOutputDelimiter) {
     const FieldRange& run = *cutter.run;
     cutter.runHits = run.last == kLastFieldNumber ? run.first - 1 : run.last;
@@ -244,29 +252,95 @@ void StartCutter(Cutter& cutter, const VokhostOptions& options,
   }
   cutter.requote =
       cut.unquote && !(cutter.run && cutter.run->first == cutter.run->last);
+}
+
+void StartCutter(Cutter& cutter, const VokhostOptions& options,
+                 const CutOptions& cut) {
+  cutter.options = &options;
+  cutter.cut = &cut;
+  cutter.given = &cut;
+  ChooseFields(cutter);
   cutter.csv.separator = cut.separator;
   cutter.csv.flags = LibraryFlags(options.mode);
   cutter.csv.recordLimit = cut.recordLimit;
+}
+
+// The fields of a header line as cut cuts it.
+std::vector<std::string> LineFields(const Cutter& cutter,
+                                    std::string_view text) {
+  const std::string& separator = cutter.given->separator;
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    size_t at = text.size();
+    if (vok_find(text.data(), text.size(), separator.data(), separator.size(),
+                 LibraryFlags(cutter.options->mode), start, &at) != VOK_OK)
+      at = text.size();
+    fields.emplace_back(text.substr(start, at - start));
+    if (at == text.size()) return fields;
+    start = at + separator.size();
+  }
+}
+
+// The content of a header record's fields.
+std::vector<std::string> RecordFields(const CsvRecordView& record) {
+  std::vector<std::string> fields;
+  for (const CsvField& f : *record.fields) {
+    fields.emplace_back();
+    AppendUnquoted(record.bytes.substr(f.start, f.end - f.start),
+                   &fields.back());
+  }
+  return fields;
+}
+
+// --header: the field list with the numbers of the names in `header`;
+// false with a message for a name it lacks, after which the input is not
+// cut.
+bool TakeHeader(Cutter& cutter, const std::vector<std::string>& header,
+                const std::string& prefix) {
+  cutter.headerNext = false;
+  const CutOptions& given = *cutter.given;
+  cutter.resolved = given;
+  std::string error;
+  if (!ResolveFieldList(given.fieldNames, given.fieldNameBytes, header,
+                        &cutter.resolved.fields, &error)) {
+    WriteMessage(prefix + "cut: -f: " + error + "; the input is not cut\n");
+    cutter.headerFailed = cutter.anyHeaderFailed = true;
+    return false;
+  }
+  cutter.cut = &cutter.resolved;
+  ChooseFields(cutter);
+  return true;
 }
 
 // The cut's work on the lines of one input.
 struct CutWork {
   Cutter& cutter;
   LineTally& tally;
-  void StartInput(const std::string&, const std::string&) {
-    const CutOptions& cut = *cutter.cut;
+  std::string prefix;
+  void StartInput(const std::string&, const std::string& named) {
+    const CutOptions& cut = *cutter.given;
     StartHits(&cutter.hits, cut.separator, LibraryFlags(cutter.options->mode),
               LineEndOf(*cutter.options, cut));
+    cutter.headerNext = cut.header;
+    cutter.headerFailed = false;
+    prefix = named;
   }
   void Line(const TextLine& line, const LinePlace& place) {
+    if (cutter.headerNext &&
+        !TakeHeader(cutter, LineFields(cutter, line.text), prefix))
+      return;
+    if (cutter.headerFailed) return;
     CutLine(cutter, line, place, &tally);
   }
   void EndInput(const std::string&) {}
   const CsvRules* Records() const {
     return cutter.cut->csv ? &cutter.csv : nullptr;
   }
-  void Record(const CsvRecordView& record, const std::string& prefix) {
-    CutCsvRecord(cutter, record, prefix, &tally);
+  void Record(const CsvRecordView& record, const std::string& named) {
+    if (cutter.headerNext && !TakeHeader(cutter, RecordFields(record), named))
+      return;
+    if (cutter.headerFailed) return;
+    CutCsvRecord(cutter, record, named, &tally);
   }
 };
 
@@ -316,11 +390,53 @@ int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
   if (!pieced) return -1;
   DistinctStarts(size, &starts);
   if (starts.size() < 2) return -1;
+  // --header: the names resolved from the file's first line (or record),
+  // read on its own, its messages left to the pieces.
+  CutOptions resolved = cut;
+  if (cut.header) {
+    fd = -1;
+    if (!OpenInputFile(file, &fd, &error)) return -1;
+    Cutter first;
+    StartCutter(first, options, cut);
+    first.headerNext = true;
+    std::vector<std::string> header;
+    bool read = false;
+    LineTally quiet;
+    quiet.looksUtf8 = true;
+    std::string out;
+    std::string messages;
+    CaptureOutput(&out, &messages, 0);
+    const int64_t end = static_cast<int64_t>(starts[1]);
+    if (cut.csv) {
+      CsvRules rules = first.csv;
+      rules.stopAt = end;
+      ForEachCsvRecord(fd, file, {}, rules, &quiet,
+                       [&](const CsvRecordView& record) {
+                         if (!read) header = RecordFields(record);
+                         read = true;
+                       });
+    } else {
+      ForEachLine(
+          fd, file, &quiet,
+          [&](const TextLine& line, const LinePlace&) {
+            if (!read) header = LineFields(first, line.text);
+            read = true;
+          },
+          {}, LineEndOf(options, cut), LinePiece{end, 1});
+    }
+    // A name the header lacks is for the pieces' way to say.
+    const bool named = read && TakeHeader(first, header, {});
+    EndCapture();
+    CloseInput(fd);
+    if (!named) return -1;
+    resolved.fields = first.resolved.fields;
+    resolved.header = false;
+  }
   const PieceWork work = [&](int input, const PieceRun& piece,
                              LineTally* counts) {
     Cutter cutter;
-    StartCutter(cutter, options, cut);
-    CutWork lines{cutter, *counts};
+    StartCutter(cutter, options, resolved);
+    CutWork lines{cutter, *counts, {}};
     lines.StartInput(file, {});
     const std::string name = "file '" + file + "'";
     const std::string prefix = "vokhost: " + name + ", ";
@@ -364,8 +480,10 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
   if (unreadable < 0) {
     Cutter cutter;
     StartCutter(cutter, options, cut);
-    CutWork work{cutter, tally};
+    CutWork work{cutter, tally, {}};
     unreadable = ForEachInput(cut.files, LineEndOf(options, cut), &tally, work);
+    if (cutter.anyHeaderFailed && unreadable == kExitOk)
+      unreadable = kExitUsage;
   }
   if (OutputFailed()) return unreadable;
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;

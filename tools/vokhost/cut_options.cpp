@@ -77,8 +77,8 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
         return false;
       }
     } else if (TakeValue(args, &i, "-f", "--fields", &value, error)) {
-      if (!error->empty() || !ParseFieldList(value, &cut->fields, error))
-        return false;
+      if (!error->empty()) return false;
+      cut->fieldNames = value;  // a list, or with --header names too
       haveFields = true;
     } else if (TakeValue(args, &i, "", "--output-delimiter", &value, error)) {
       if (!error->empty() ||
@@ -93,6 +93,8 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
         return false;
     } else if (arg == "-s" || arg == "--only-delimited") {
       cut->onlyDelimited = true;
+    } else if (arg == "--header") {
+      cut->header = true;
     } else if (arg == "--csv") {
       cut->csv = true;
     } else if (arg == "--unquote") {
@@ -136,6 +138,14 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
   }
   if (!haveFields) {
     *error = "-f LIST is needed: the fields to keep, such as 2, 1,3, 2-4 or 3-";
+    return false;
+  }
+  if (!cut->header) return ParseFieldList(cut->fieldNames, &cut->fields, error);
+  // The names are read in the terminal's encoding; each input's header
+  // gives their numbers.
+  std::string problem;
+  if (!TextToShiftJis(cut->fieldNames, &cut->fieldNameBytes, &problem)) {
+    *error = "-f: " + problem;
     return false;
   }
   return true;

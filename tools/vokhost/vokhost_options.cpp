@@ -158,6 +158,10 @@ std::string CutOptionsText() {
                               line and byte offset and skipped, and the cut
                               goes on at the next line (exit status 1)
   -z, --zero-terminated       lines end at NUL, not LF, as vokhost -z
+  --header                    the first line (with --csv, record) of each
+                              input names the fields, and -f may name them
+                              too, in the terminal's encoding: -f 2,name;
+                              the header is cut as every line
   -j N, --jobs=N              cut one regular file on N threads (default:
                               the processor count; 1: one thread), in
                               pieces that start at line starts, the output
