@@ -146,8 +146,9 @@ bool ExtendHold(CsvReader* r) {
   const size_t past =
       PastLineEnd(r->block, r->blockLen, r->blockPos, r->finished);
   size_t take = (past == SIZE_MAX ? r->blockLen : past) - r->blockPos;
-  const size_t room = held < r->limit ? r->limit - held + 3 : 3;
-  if (take > room) take = room;
+  // A few bytes past the limit show that a record passes it.
+  const size_t room = held < r->limit ? r->limit - held : 0;
+  if (take > room && take - room > 3) take = room + 3;
   if (!AppendItems(&r->hold, r->block + r->blockPos, take)) return false;
   r->blockPos += take;
   return true;

@@ -127,6 +127,8 @@ static PyMethodDef functions[] = {
     {"_csv_reader", KEYWORDS(vok_py_csv_reader_new),
      METH_VARARGS | METH_KEYWORDS, NULL},
     {"_csv_feed", vok_py_csv_feed, METH_VARARGS, NULL},
+    {"_csv_arrays", KEYWORDS(vok_py_csv_arrays), METH_VARARGS | METH_KEYWORDS,
+     NULL},
     {"validate", vok_py_validate, METH_O, validate_doc},
     {"kernel", kernel, METH_NOARGS, kernel_doc},
     {NULL, NULL, 0, NULL},

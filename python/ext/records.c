@@ -4,6 +4,8 @@
  * The records are cut and their objects made in one pass, record by
  * record, with the GIL held: each record's fields are valid only until
  * the reader's next call. */
+#include <string.h>
+
 #include "operations.h"
 
 /* vokstr.RecordTooLong, made when the module is. */
@@ -60,16 +62,122 @@ static PyObject* record_list(const vok_csv_record* record) {
   return row;
 }
 
-/* Where the records go: a list of rows, or columns. */
+/* One column of read_csv's arrays while it is read: cells[r] is record
+ * r's field, a new reference, or NULL where the record is short. */
+typedef struct {
+  PyObject** cells;
+  size_t capacity;
+} cell_column;
+
+/* Where the records go: a list of rows, columns, or cell columns. */
 typedef struct {
   PyObject* rows;     /* a list of lists, or NULL */
   PyObject* columns;  /* a list of lists, or NULL */
+  cell_column* cells; /* with `width` of them, when neither list is made */
+  size_t width;
   Py_ssize_t records; /* taken into columns so far */
   int skip_blank;     /* records of no field (empty lines) left out */
 } record_sink;
 
+/* Room for record r in every column, and columns for `fields`. */
+static int reserve_cells(record_sink* sink, size_t r, size_t fields) {
+  if (fields > sink->width) {
+    cell_column* more =
+        PyMem_Realloc(sink->cells, fields * sizeof(cell_column));
+    if (!more) {
+      PyErr_NoMemory();
+      return -1;
+    }
+    for (size_t c = sink->width; c < fields; ++c) more[c] = (cell_column){0};
+    sink->cells = more;
+    sink->width = fields;
+  }
+  for (size_t c = 0; c < sink->width; ++c) {
+    cell_column* column = &sink->cells[c];
+    if (r < column->capacity) continue;
+    size_t capacity = column->capacity ? 2 * column->capacity : 1024;
+    while (capacity <= r) capacity *= 2;
+    PyObject** cells =
+        PyMem_Realloc(column->cells, capacity * sizeof(PyObject*));
+    if (!cells) {
+      PyErr_NoMemory();
+      return -1;
+    }
+    memset(cells + column->capacity, 0,
+           (capacity - column->capacity) * sizeof(PyObject*));
+    column->cells = cells;
+    column->capacity = capacity;
+  }
+  return 0;
+}
+
+static int take_cells(record_sink* sink, const vok_csv_record* record) {
+  size_t r = (size_t)sink->records;
+  if (reserve_cells(sink, r, record->field_count) < 0) return -1;
+  for (size_t c = 0; c < record->field_count; ++c) {
+    PyObject* field = field_bytes(&record->fields[c]);
+    if (!field) return -1;
+    sink->cells[c].cells[r] = field;
+  }
+  ++sink->records;
+  return 0;
+}
+
+/* Releases the cells not handed on. */
+static void release_cells(record_sink* sink) {
+  for (size_t c = 0; c < sink->width; ++c) {
+    for (Py_ssize_t r = 0; r < sink->records; ++r)
+      Py_XDECREF(sink->cells[c].cells[r]);
+    PyMem_Free(sink->cells[c].cells);
+  }
+  PyMem_Free(sink->cells);
+  sink->cells = NULL;
+  sink->width = 0;
+}
+
+/* The cell columns moved into arrays that make(n) gives: objects of n
+ * cells (None each) with a writable buffer of format 'O', as a numpy
+ * array of dtype object has. A list of them. */
+static PyObject* cell_arrays(record_sink* sink, PyObject* make) {
+  PyObject* arrays = PyList_New(0);
+  for (size_t c = 0; arrays && c < sink->width; ++c) {
+    PyObject* array = PyObject_CallFunction(make, "n", sink->records);
+    Py_buffer view;
+    if (!array ||
+        PyObject_GetBuffer(array, &view, PyBUF_WRITABLE | PyBUF_FORMAT) < 0) {
+      Py_XDECREF(array);
+      Py_CLEAR(arrays);
+      break;
+    }
+    if (!view.format || strcmp(view.format, "O") != 0 ||
+        view.itemsize != (Py_ssize_t)sizeof(PyObject*) ||
+        view.len != sink->records * (Py_ssize_t)sizeof(PyObject*)) {
+      PyErr_SetString(PyExc_TypeError, "make(n) must give n object cells");
+      PyBuffer_Release(&view);
+      Py_DECREF(array);
+      Py_CLEAR(arrays);
+      break;
+    }
+    PyObject** slots = view.buf;
+    PyObject** cells = sink->cells[c].cells;
+    for (Py_ssize_t r = 0; r < sink->records; ++r) {
+      PyObject* old = slots[r];
+      slots[r] = cells[r] ? cells[r] : Py_NewRef(Py_None);
+      cells[r] = NULL;
+      Py_XDECREF(old);
+    }
+    PyBuffer_Release(&view);
+    int appended = PyList_Append(arrays, array);
+    Py_DECREF(array);
+    if (appended < 0) Py_CLEAR(arrays);
+  }
+  release_cells(sink);
+  return arrays;
+}
+
 static int take_record(record_sink* sink, const vok_csv_record* record) {
   if (sink->skip_blank && record->field_count == 0) return 0;
+  if (!sink->rows && !sink->columns) return take_cells(sink, record);
   if (sink->rows) {
     PyObject* row = record_list(record);
     if (!row) return -1;
@@ -211,7 +319,11 @@ static PyObject* whole_call(PyObject* args, PyObject* kwargs,
   vok_csv* reader = new_reader(&o);
   if (reader) {
     result = PyList_New(0);
-    record_sink sink = {as_rows ? result : NULL, as_rows ? NULL : result, 0,
+    record_sink sink = {as_rows ? result : NULL,
+                        as_rows ? NULL : result,
+                        NULL,
+                        0,
+                        0,
                         o.skip_blank};
     /* The whole input in one block: then its end. */
     if (result && (feed_and_drain(reader, &data, &sink) < 0 ||
@@ -274,9 +386,43 @@ PyObject* vok_py_csv_feed(PyObject* self, PyObject* args) {
   int have_block = block_obj != Py_None;
   if (have_block && vok_py_view(block_obj, &block, "block") < 0) return NULL;
   PyObject* rows = PyList_New(0);
-  record_sink sink = {rows, NULL, 0, 0};
+  record_sink sink = {rows, NULL, NULL, 0, 0, 0};
   if (rows && feed_and_drain(reader, have_block ? &block : NULL, &sink) < 0)
     Py_CLEAR(rows);
   if (have_block) PyBuffer_Release(&block);
   return rows;
+}
+
+/* _csv_arrays(make, data, sep=b",", *, ...): the columns of data as the
+ * arrays make(n) gives (see cell_arrays), for read_csv: no list is made
+ * on the way. */
+PyObject* vok_py_csv_arrays(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static char* names[] = {"make", "data", CSV_KEYWORDS, NULL};
+  PyObject *make, *data_obj;
+  PyObject* sep_obj = NULL;
+  csv_options o = {.unquote = 1};
+  (void)self;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|O$ppnp:_csv_arrays", names,
+                                   &make, &data_obj, &sep_obj, &o.unquote,
+                                   &o.fold, &o.record_limit, &o.skip_blank))
+    return NULL;
+  Py_buffer data;
+  if (vok_py_view(data_obj, &data, "data") < 0) return NULL;
+  if (take_separator(sep_obj, &o) < 0) {
+    PyBuffer_Release(&data);
+    return NULL;
+  }
+  PyObject* result = NULL;
+  vok_csv* reader = new_reader(&o);
+  if (reader) {
+    record_sink sink = {NULL, NULL, NULL, 0, 0, o.skip_blank};
+    if (feed_and_drain(reader, &data, &sink) == 0 &&
+        feed_and_drain(reader, NULL, &sink) == 0)
+      result = cell_arrays(&sink, make);
+    release_cells(&sink);
+    vok_csv_free(reader);
+  }
+  release_separator(&o);
+  PyBuffer_Release(&data);
+  return result;
 }

@@ -22,7 +22,9 @@ def test_stubs_match_the_signatures():
     tree = ast.parse((package / "__init__.pyi").read_text())
     stubs = {f.name: f.args for f in tree.body
              if isinstance(f, ast.FunctionDef)}
-    assert sorted(stubs) == sorted(vokstr.__all__)
+    functions = [n for n in vokstr.__all__
+                 if not isinstance(getattr(vokstr, n), type)]
+    assert sorted(stubs) == sorted(functions)
     for name, args in stubs.items():
         stub = ([(a.arg, P.POSITIONAL_ONLY) for a in args.posonlyargs] +
                 [(a.arg, P.POSITIONAL_OR_KEYWORD) for a in args.args] +

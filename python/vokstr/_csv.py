@@ -1,7 +1,7 @@
 """CSV records over Shift_JIS (cp932) bytes: a reader over a binary file
 in bounded memory, and a pandas DataFrame of bytes cells."""
 
-from ._vokstr import _csv_feed, _csv_reader, csv_columns
+from ._vokstr import _csv_arrays, _csv_feed, _csv_reader
 
 # What csv_reader reads from the file at a time.
 BLOCK_SIZE = 1 << 20
@@ -74,14 +74,16 @@ def read_csv(path_or_file, sep=b",", *, header=True, usecols=None,
         data = path_or_file.read()
         if isinstance(data, str):
             raise TypeError("read_csv needs a binary file, not a text one")
-    columns = csv_columns(data, sep, unquote=unquote, fold=fold,
-                          record_limit=record_limit, skip_blank=True)
-    return _frame(pandas, columns, header, usecols)
-
-
-def _frame(pandas, columns, header, usecols):
     import numpy
-    cells = [numpy.array(c, dtype=object) for c in columns]
+    # The columns straight into object arrays (None where a record is
+    # short), with no list on the way.
+    cells = _csv_arrays(lambda n: numpy.full(n, None, dtype=object), data,
+                        sep, unquote=unquote, fold=fold,
+                        record_limit=record_limit, skip_blank=True)
+    return _frame(pandas, cells, header, usecols)
+
+
+def _frame(pandas, cells, header, usecols):
     if header and cells:
         names = [c[0] for c in cells]
         # Columns past the header's fields are named by their number.
