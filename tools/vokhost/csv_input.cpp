@@ -46,7 +46,8 @@ struct Blocks {
   int At(uint64_t at) const {
     for (auto b = kept.rbegin(); b != kept.rend(); ++b) {
       if (at >= b->start && at - b->start < b->size)
-        return static_cast<unsigned char>(b->bytes[at - b->start]);
+        return static_cast<unsigned char>(
+            b->bytes[static_cast<size_t>(at - b->start)]);
       if (at >= b->start) break;
     }
     return -1;

@@ -447,8 +447,10 @@ int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
       // (read a piece at a time, its memory given back).
       if (piece.direct) {
         uint64_t line = 1;
-        for (size_t from = 0; from < piece.start; from += kPieceSize) {
-          const size_t to = std::min<size_t>(from + kPieceSize, piece.start);
+        // The map holds the whole file: its offsets fit a size_t.
+        const auto start = static_cast<size_t>(piece.start);
+        for (size_t from = 0; from < start; from += kPieceSize) {
+          const size_t to = std::min<size_t>(from + kPieceSize, start);
           for (size_t at = from; at < to; ++at)
             line += text.data[at] == '\n' ||
                     (text.data[at] == '\r' &&
