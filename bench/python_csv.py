@@ -93,16 +93,20 @@ def csv_latin1(data):
             for row in csv.reader(io.StringIO(text, newline=""))]
 
 
+# The peak from /proc (VmHWM, in kB): ru_maxrss keeps the parent's peak
+# across fork and exec.
 STREAM_CHILD = r"""
-import resource, sys, vokstr
+import sys, vokstr
+def status(key):
+    with open('/proc/self/status') as f:
+        return next(int(l.split()[1]) for l in f if l.startswith(key))
 path = sys.argv[1]
-before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+before = status('VmHWM:')
 records = 0
 with open(path, 'rb') as f:
     for row in vokstr.csv_reader(f):
         records += 1
-peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-print(records, before, peak)
+print(records, before, status('VmHWM:'))
 """
 
 
@@ -181,7 +185,9 @@ def main():
     ratio("csv cp932", "csv_rows", 8)
     ratio("csv latin-1", "csv_rows", 3)
     ratio("pandas cp932", "read_csv", 3)
-    ratio("csv_rows", "memcpy", 0)
+    if "memcpy" in best and "csv_rows" in best:
+        print(f"  csv_rows takes {best['csv_rows'] / best['memcpy']:.1f}x "
+              "the copy of the same bytes")
 
     if args.stream_gb:
         big = os.path.join(folder, f"records_{args.stream_gb}gb.csv")
@@ -197,7 +203,8 @@ def main():
         print(f"  csv_reader over {os.path.getsize(big):,} bytes: "
               f"{records:,} records, peak RSS {peak / 1024:.1f} MB "
               f"({before / 1024:.1f} MB before reading; target < 64 MB + "
-              f"the 16 MiB record limit)")
+              f"the 16 MiB record limit: "
+              f"{'met' if peak < (64 + 16) * 1024 else 'NOT met'})")
 
 
 if __name__ == "__main__":

@@ -89,7 +89,9 @@ CsvStep CutCsvRecord(CsvCut* c, CsvBuffer* b, size_t avail, bool final) {
                 ? avail
                 : static_cast<size_t>(static_cast<const unsigned char*>(found) -
                                       text);
-        c->line += CountLineEnds(text, n, q, quote);
+        // Most quoted fields hold no line end: the next one is past them.
+        const size_t lineEnd = NextLineEndAt(b, q);
+        if (lineEnd < quote) c->line += CountLineEnds(text, n, lineEnd, quote);
         if (found == nullptr) {
           if (!final) {
             c->pos = avail;

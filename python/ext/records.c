@@ -298,17 +298,28 @@ static int feed_and_drain(vok_csv* reader, const Py_buffer* block,
 
 #define CSV_KEYWORDS "sep", "unquote", "fold", "record_limit", "skip_blank"
 
-/* csv_rows and csv_columns: the whole of data, fed at once. */
+/* What a call on the whole of data makes: rows, columns, or read_csv's
+ * arrays (see cell_arrays). */
+typedef enum { AS_ROWS, AS_COLUMNS, AS_ARRAYS } whole_kind;
+
+/* csv_rows, csv_columns and _csv_arrays: the whole of data, fed at once;
+ * _csv_arrays takes make before data. */
 static PyObject* whole_call(PyObject* args, PyObject* kwargs,
-                            const char* format, int as_rows) {
+                            const char* format, whole_kind kind) {
   static char* names[] = {"data", CSV_KEYWORDS, NULL};
-  PyObject* data_obj;
+  static char* array_names[] = {"make", "data", CSV_KEYWORDS, NULL};
+  PyObject *make = NULL, *data_obj;
   PyObject* sep_obj = NULL;
   csv_options o = {.unquote = 1};
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, names, &data_obj,
-                                   &sep_obj, &o.unquote, &o.fold,
-                                   &o.record_limit, &o.skip_blank))
-    return NULL;
+  int parsed =
+      kind == AS_ARRAYS
+          ? PyArg_ParseTupleAndKeywords(args, kwargs, format, array_names,
+                                        &make, &data_obj, &sep_obj, &o.unquote,
+                                        &o.fold, &o.record_limit, &o.skip_blank)
+          : PyArg_ParseTupleAndKeywords(args, kwargs, format, names, &data_obj,
+                                        &sep_obj, &o.unquote, &o.fold,
+                                        &o.record_limit, &o.skip_blank);
+  if (!parsed) return NULL;
   Py_buffer data;
   if (vok_py_view(data_obj, &data, "data") < 0) return NULL;
   if (take_separator(sep_obj, &o) < 0) {
@@ -318,17 +329,20 @@ static PyObject* whole_call(PyObject* args, PyObject* kwargs,
   PyObject* result = NULL;
   vok_csv* reader = new_reader(&o);
   if (reader) {
-    result = PyList_New(0);
-    record_sink sink = {as_rows ? result : NULL,
-                        as_rows ? NULL : result,
+    PyObject* list = kind == AS_ARRAYS ? NULL : PyList_New(0);
+    record_sink sink = {kind == AS_ROWS ? list : NULL,
+                        kind == AS_COLUMNS ? list : NULL,
                         NULL,
                         0,
                         0,
                         o.skip_blank};
     /* The whole input in one block: then its end. */
-    if (result && (feed_and_drain(reader, &data, &sink) < 0 ||
-                   feed_and_drain(reader, NULL, &sink) < 0))
-      Py_CLEAR(result);
+    if ((kind == AS_ARRAYS || list) &&
+        feed_and_drain(reader, &data, &sink) == 0 &&
+        feed_and_drain(reader, NULL, &sink) == 0)
+      result = kind == AS_ARRAYS ? cell_arrays(&sink, make) : Py_NewRef(list);
+    Py_XDECREF(list);
+    release_cells(&sink);
     vok_csv_free(reader);
   }
   release_separator(&o);
@@ -338,12 +352,12 @@ static PyObject* whole_call(PyObject* args, PyObject* kwargs,
 
 PyObject* vok_py_csv_rows(PyObject* self, PyObject* args, PyObject* kwargs) {
   (void)self;
-  return whole_call(args, kwargs, "O|O$ppnp:csv_rows", 1);
+  return whole_call(args, kwargs, "O|O$ppnp:csv_rows", AS_ROWS);
 }
 
 PyObject* vok_py_csv_columns(PyObject* self, PyObject* args, PyObject* kwargs) {
   (void)self;
-  return whole_call(args, kwargs, "O|O$ppnp:csv_columns", 0);
+  return whole_call(args, kwargs, "O|O$ppnp:csv_columns", AS_COLUMNS);
 }
 
 /* The reader of csv_reader, in a capsule: fed block by block from
@@ -397,32 +411,6 @@ PyObject* vok_py_csv_feed(PyObject* self, PyObject* args) {
  * arrays make(n) gives (see cell_arrays), for read_csv: no list is made
  * on the way. */
 PyObject* vok_py_csv_arrays(PyObject* self, PyObject* args, PyObject* kwargs) {
-  static char* names[] = {"make", "data", CSV_KEYWORDS, NULL};
-  PyObject *make, *data_obj;
-  PyObject* sep_obj = NULL;
-  csv_options o = {.unquote = 1};
   (void)self;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|O$ppnp:_csv_arrays", names,
-                                   &make, &data_obj, &sep_obj, &o.unquote,
-                                   &o.fold, &o.record_limit, &o.skip_blank))
-    return NULL;
-  Py_buffer data;
-  if (vok_py_view(data_obj, &data, "data") < 0) return NULL;
-  if (take_separator(sep_obj, &o) < 0) {
-    PyBuffer_Release(&data);
-    return NULL;
-  }
-  PyObject* result = NULL;
-  vok_csv* reader = new_reader(&o);
-  if (reader) {
-    record_sink sink = {NULL, NULL, NULL, 0, 0, o.skip_blank};
-    if (feed_and_drain(reader, &data, &sink) == 0 &&
-        feed_and_drain(reader, NULL, &sink) == 0)
-      result = cell_arrays(&sink, make);
-    release_cells(&sink);
-    vok_csv_free(reader);
-  }
-  release_separator(&o);
-  PyBuffer_Release(&data);
-  return result;
+  return whole_call(args, kwargs, "OO|O$ppnp:_csv_arrays", AS_ARRAYS);
 }

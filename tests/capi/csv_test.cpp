@@ -77,7 +77,8 @@ TEST(CsvReader, FieldsAsTheyStandRebuildTheRecord) {
           }
         }
         // Folded, the separators between may be spelled otherwise.
-        std::string there = c.text.substr(r.offset, joined.size());
+        std::string there =
+            c.text.substr(static_cast<size_t>(r.offset), joined.size());
         if (c.fold)
           for (std::string* t : {&there, &joined})
             for (char& ch : *t)
@@ -289,7 +290,7 @@ TEST(CsvSplit, EveryCutGivesTheRecordStartOfASequentialRead) {
               VOK_OK);
     EXPECT_EQ(starts, expected) << text;
     // Blocks summarized one by one at random cuts, then combined.
-    std::vector<uint64_t> at = {0};
+    std::vector<size_t> at = {0};
     while (at.back() < n) at.push_back(at.back() + 1 + random() % 9);
     at.back() = n;
     std::vector<vok_csv_block> blocks(at.size() - 1);

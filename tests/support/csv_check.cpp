@@ -115,7 +115,8 @@ std::string Fault(const std::string& text, const std::string& sep,
     std::string joined;
     for (size_t f = 0; f < r.fields.size(); ++f)
       joined += (f > 0 ? sep : "") + r.fields[f];
-    if (Lower(text.substr(r.offset, joined.size())) != Lower(joined))
+    if (Lower(text.substr(static_cast<size_t>(r.offset), joined.size())) !=
+        Lower(joined))
       return "the fields as they stand at byte " + std::to_string(r.offset);
   }
   // Every cut (a spread in long texts) gives the next record start.
