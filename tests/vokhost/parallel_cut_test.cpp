@@ -74,7 +74,8 @@ TEST(VokhostParallelCut, GivesWhatOneThreadGives) {
     std::vector<std::string> options;
   };
   const std::string lines = ScratchFile("lines.txt", Lines(10u << 20));
-  const std::string nul = ScratchFile("nul.txt", Lines(9u << 20, '\0'));
+  // Not "nul.txt": Windows opens that name as its null device.
+  const std::string nul = ScratchFile("zero_ended.txt", Lines(9u << 20, '\0'));
   // UTF-8 text draws the notice, which only the first piece may give.
   std::string utf8;
   while (utf8.size() < (9u << 20)) utf8 += "caf\xC3\xA9,\xE6\x97\xA5,1\n";
@@ -108,7 +109,9 @@ TEST(VokhostParallelCut, GivesWhatOneThreadGives) {
     many.insert(many.end(), {"-j", "3", c.file});
     const Outcome sequential = RunVokhost(one);
     const Outcome pieced = RunVokhost(many);
-    ASSERT_GT(sequential.out.size(), 1000u) << sequential.err;
+    ASSERT_GT(sequential.out.size(), 1000u)
+        << c.file << " " << c.options.back() << " " << sequential.exitCode
+        << " " << sequential.err;
     EXPECT_TRUE(sequential.out == pieced.out) << c.options.back();
     EXPECT_EQ(sequential.err, pieced.err) << c.options.back();
     EXPECT_EQ(sequential.exitCode, pieced.exitCode) << c.options.back();

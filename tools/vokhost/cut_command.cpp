@@ -427,6 +427,7 @@ int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
     // A name the header lacks is for the pieces' way to say.
     const bool named = read && TakeHeader(first, header, {});
     EndCapture();
+    EndCaptures();
     CloseInput(fd);
     if (!named) return -1;
     resolved.fields = first.resolved.fields;

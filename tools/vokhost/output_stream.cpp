@@ -223,15 +223,17 @@ void WriteOutputWide(std::wstring_view text) {
 }
 #endif
 
-// A thread's capture state, kept for its next capture.
-thread_local std::unique_ptr<OutputState> tCapture;
+// A thread's capture state, kept for its next capture. A plain pointer
+// freed by EndCaptures: a thread_local with a destructor is unsafe at
+// thread exit in MinGW's runtime.
+thread_local OutputState* tCapture = nullptr;
 
 void CaptureOutput(std::string* out, std::string* messages, size_t most) {
-  if (!tCapture) {
-    tCapture = std::make_unique<OutputState>();
+  if (tCapture == nullptr) {
+    tCapture = new OutputState;
     tCapture->buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   }
-  OutputState* state = tCapture.get();
+  OutputState* state = tCapture;
   state->used = 0;
   state->error = 0;
   state->closed = false;
@@ -248,6 +250,11 @@ void CaptureOutput(std::string* out, std::string* messages, size_t most) {
 void EndCapture() {
   FlushOutput();
   tState = &gState;
+}
+
+void EndCaptures() {
+  delete tCapture;
+  tCapture = nullptr;
 }
 
 bool CaptureOverflowed() { return State().error == EFBIG; }

@@ -39,6 +39,8 @@ void WriteOutputWide(std::wstring_view text);
 // (OutputFailed) and nothing more is kept.
 void CaptureOutput(std::string* out, std::string* messages, size_t most);
 void EndCapture();
+// Frees the calling thread's capture state, before the thread ends.
+void EndCaptures();
 // Whether the thread's capture stopped at its `most` bytes.
 bool CaptureOverflowed();
 

@@ -166,7 +166,7 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
         changed.wait(hold, [&] {
           return stop || next >= count || next < written + window;
         });
-        if (stop || next >= count) return;
+        if (stop || next >= count) break;
         i = next++;
         if (!spare.empty()) {
           pieces[i].out = std::move(spare.back());
@@ -197,6 +197,7 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
       }
       changed.notify_all();
     }
+    EndCaptures();
   };
   std::vector<std::thread> threads;
   for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(worker);
