@@ -171,7 +171,7 @@ def main():
         print(f"building {path} ...", flush=True)
         path.write_bytes(build_csv(size))
     data = path.read_bytes()
-    print(f"vokstr {vokstr.__version__} ({vokstr._vokstr.kernel()}) from "
+    print(f"vokstr {vokstr.__version__} ({vokstr.kernel()}) from "
           f"{vokstr.__file__}\nPython {sys.version.split()[0]}; "
           f"GLIBC_TUNABLES={os.environ.get('GLIBC_TUNABLES', '')}")
 

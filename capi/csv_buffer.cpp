@@ -22,7 +22,7 @@ Query SeparatorQuery(const CsvBuffer& b) {
                L > b.n ? 0 : b.n,
                b.sep.bytes,
                L,
-               static_cast<int16_t>(b.sep.folds ? 0 : 1),
+               b.sep.folds,
                PieceLimitFor(kPieceBytes, L)};
 }
 

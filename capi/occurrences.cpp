@@ -2,12 +2,11 @@
 
 #include "capi/search_cursor.h"
 #include "include/vokstr.h"
-#include "ops/scan_start.h"
 #include "sjis/debug_check.h"
+#include "sjis/scan_start.h"
 
 bool StartQueryScan(const Query& q, SeparatorScan* scan) {
-  return StartScanOf(scan, TextSpan{q.text, 0}, TextSpan{q.P, q.L},
-                     q.checkType);
+  return StartScanOf(scan, q.text, 0, q.P, q.L, q.folds);
 }
 
 void ScanPiece(const Query& q, SeparatorScan* scan, const Piece& piece) {
@@ -16,8 +15,8 @@ void ScanPiece(const Query& q, SeparatorScan* scan, const Piece& piece) {
                        static_cast<uint32_t>(piece.end - piece.begin));
 }
 
-int CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
-                       uint64_t* count) {
+void CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
+                        uint64_t* count) {
   uint64_t found = 0;
   PieceWalk walk = WalkFrom(&q, 0);
   Piece piece;
@@ -35,7 +34,6 @@ int CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
                 got == 0 ? piece.begin : piece.begin + last + q.L);
   }
   *count = found;
-  return VOK_OK;
 }
 
 int FindOccurrencesFrom(const Query& q, size_t from, uint64_t* offsets,

@@ -1,7 +1,6 @@
 // The searches of the C library over texts of any size, with the statuses
-// of include/vokstr.h. Each call starts one scan of the engine, whose
-// working buffers are its only heap requests, and moves it from piece to
-// piece of the text.
+// of include/vokstr.h. Each moves one scan of the engine, whose working
+// buffers are its only heap requests, from piece to piece of the text.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +17,10 @@ bool StartQueryScan(const Query& q, SeparatorScan* scan);
 // Moves a started scan to the piece.
 void ScanPiece(const Query& q, SeparatorScan* scan, const Piece& piece);
 
-// The number of occurrences, up to `most`.
-int CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
-                       uint64_t* count);
+// The number of occurrences, up to `most`, into *count. The scan holds
+// its working buffers already: nothing here can fail.
+void CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
+                        uint64_t* count);
 
 // The offsets of up to `capacity` (>= 1) occurrences that start at or
 // after `from` (<= n), in order; *written says how many.

@@ -1,52 +1,80 @@
 #include "capi/piece_walk.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "sjis/debug_check.h"
 #include "sjis/sjis_chars.h"
 
 namespace {
 
-// Whether the pattern could match at `at`, comparing letters in either
-// case when the query folds: every occurrence the engine accepts is such a
-// candidate.
-bool CandidateAt(const Query& q, size_t at) {
+// Whether an occurrence could start at `at`: the pattern's first (up to)
+// kPrefixTest bytes and its last byte match, comparing letters in either
+// case when the query folds. Every occurrence the engine accepts passes,
+// so a cut that no such start spans is clean; the test costs at most
+// kPrefixTest + 1 compares whatever the pattern's length.
+constexpr uint32_t kPrefixTest = 64;
+
+bool SameByte(const Query& q, unsigned char t, unsigned char p) {
+  return t == p || (q.folds && IsAsciiLetter(p) && (t | 0x20) == (p | 0x20));
+}
+
+bool MayStartAt(const Query& q, size_t at) {
   if (q.n - at < q.L) return false;
-  const bool folds = q.checkType == 0;
-  for (uint32_t j = 0; j < q.L; ++j) {
-    const unsigned char t = q.text[at + j], p = q.P[j];
-    if (t != p && !(folds && IsAsciiLetter(p) && (t | 0x20) == (p | 0x20)))
-      return false;
-  }
+  if (!SameByte(q, q.text[at + q.L - 1], q.P[q.L - 1])) return false;
+  const uint32_t head = q.L < kPrefixTest ? q.L : kPrefixTest;
+  for (uint32_t j = 0; j < head; ++j)
+    if (!SameByte(q, q.text[at + j], q.P[j])) return false;
   return true;
 }
 
-// Clean cuts are looked for only for patterns this short, and at no more
-// than this many places after a byte that cannot be a lead byte: each
-// costs a compare at every start within a pattern's length before it, so
-// that a text made of one pattern's overlapping copies costs no more than
-// kCutTries * kCutPatternLimit^2 byte compares per piece. Past either
-// bound a piece is a window, which is always exact.
-constexpr uint32_t kCutPatternLimit = 64;
-constexpr int kCutTries = 64;
-
-// Whether c (0 < c < n), after a byte that cannot be a lead byte, is a
-// clean cut, with no occurrence starting before `floor` (a position the
-// walk visits).
-bool NothingSpans(const Query& q, size_t c, size_t floor) {
-  const size_t first = c - floor >= q.L ? c - q.L + 1 : floor;
-  for (size_t at = first; at < c; ++at)
-    if (CandidateAt(q, at)) return false;
-  return true;
+// The latest clean cut c in (low, high] (0 < c < n): the byte before c
+// cannot be a lead byte and no start in [max(floor, c - L + 1), c) may
+// begin an occurrence (floor is a position the walk visits, before which
+// nothing is looked at). Each start is tested once, from high down, and
+// at most `budget` of them; 0 when none is found.
+size_t LatestCleanCut(const Query& q, size_t low, size_t high, size_t floor,
+                      size_t budget) {
+  VOK_DCHECK(low >= floor);
+  size_t tested = high;           // starts in [tested, high) are tested
+  size_t lowestStart = SIZE_MAX;  // the lowest of them that may begin one
+  for (size_t c = high; c > low; --c) {
+    const size_t need = c - floor >= q.L ? c - q.L + 1 : floor;
+    while (tested > need) {
+      if (budget == 0) return 0;
+      --budget;
+      --tested;
+      if (MayStartAt(q, tested)) lowestStart = tested;
+    }
+    if (!IsSjisLead(q.text[c - 1]) && lowestStart >= c) return c;
+  }
+  return 0;
 }
 
-// The latest clean cut in (low, high], or 0 when the tries find none.
-size_t LatestCleanCut(const Query& q, size_t low, size_t high, size_t floor) {
-  if (q.L > kCutPatternLimit) return 0;
-  int tries = kCutTries;
-  for (size_t c = high; c > low && tries > 0; --c) {
-    if (IsSjisLead(q.text[c - 1])) continue;  // a run of leads costs a test
-    if (NothingSpans(q, c, floor)) return c;
-    --tries;
-  }
+// Starts tested for one piece's cut, past which the piece is a window
+// (always exact): a text of one pattern's overlapping copies then costs
+// at most this many tests per piece.
+constexpr size_t kPieceCutBudget = size_t{1} << 16;
+
+// A piece longer than this starts on a 64-byte boundary of memory where
+// a clean cut a few lines in allows: a short head piece first, so that no
+// block load of the long one splits a cache line (past the caches the
+// AVX-512 count ran 20% slower on a text 16 bytes past a boundary, as
+// malloc places large blocks).
+constexpr size_t kAlignedFrom = 4096;
+constexpr size_t kAlignTries = 4;
+constexpr size_t kLine = 64;
+
+// The clean cut that ends an aligning head piece from `begin`, or 0.
+size_t AligningCut(const Query& q, size_t begin) {
+  if (q.n - begin <= kAlignedFrom) return 0;
+  const size_t off =
+      (kLine - reinterpret_cast<uintptr_t>(q.text + begin) % kLine) % kLine;
+  if (off == 0) return 0;
+  for (size_t c = begin + off, i = 0; i < kAlignTries; ++i, c += kLine)
+    if (c - begin <= q.pieceLimit &&
+        LatestCleanCut(q, c - 1, c, begin, q.L) == c)
+      return c;
   return 0;
 }
 
@@ -56,6 +84,11 @@ bool NextPiece(PieceWalk* walk, Piece* piece) {
   const Query& q = *walk->query;
   const size_t begin = walk->next;
   if (begin >= q.n) return false;
+  if (const size_t head = AligningCut(q, begin); head != 0) {
+    *piece = Piece{begin, head, true};
+    walk->next = head;
+    return true;
+  }
   if (q.n - begin <= q.pieceLimit) {
     *piece = Piece{begin, q.n, true};
     walk->next = q.n;
@@ -64,7 +97,8 @@ bool NextPiece(PieceWalk* walk, Piece* piece) {
   // The latest clean cut in the second half of the widest piece; else the
   // widest piece as a window.
   const size_t end = begin + q.pieceLimit;
-  const size_t c = LatestCleanCut(q, begin + q.pieceLimit / 2, end, begin);
+  const size_t c =
+      LatestCleanCut(q, begin + q.pieceLimit / 2, end, begin, kPieceCutBudget);
   if (c != 0) {
     *piece = Piece{begin, c, true};
     walk->next = c;
@@ -102,8 +136,53 @@ void FinishPiece(PieceWalk* walk, const Piece& piece, size_t lastEnd) {
   walk->next = at;
 }
 
-size_t CleanCutAtOrBefore(const Query& q, size_t at) {
+namespace {
+
+// Whether the pattern is one byte b repeated, with b below 0x40: neither a
+// lead nor a trail byte, so every b starts a character and no pair can
+// take it (spaces, digits, most punctuation). In a run of b the walk then
+// visits the run's first byte and every L-th byte after it, up to the
+// run's last L - 1 bytes.
+bool UniformLowByte(const Query& q) {
+  const unsigned char b = q.P[0];
+  if (b >= 0x40) return false;
+  for (uint32_t j = 1; j < q.L; ++j)
+    if (q.P[j] != b) return false;
+  return true;
+}
+
+// The start of the run of b that ends at `at` (at itself when
+// text[at - 1] is not b), eight bytes a step.
+size_t RunStartBefore(const unsigned char* text, size_t at, unsigned char b) {
+  const uint64_t all = uint64_t{b} * 0x0101010101010101u;
+  while (at >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text + at - 8, 8);
+    const uint64_t diff = word ^ all;
+    if (diff != 0) {
+      // The highest differing byte is the last one before the run.
+      const int top = 63 - __builtin_clzll(diff);  // NOLINT: diff != 0
+      return at - 8 + static_cast<size_t>(top / 8) + 1;
+    }
+    at -= 8;
+  }
+  while (at > 0 && text[at - 1] == b) --at;
+  return at;
+}
+
+}  // namespace
+
+size_t VisitedAtOrBefore(const Query& q, size_t at) {
   VOK_DCHECK(at <= q.n);
   if (at == 0) return 0;
-  return LatestCleanCut(q, 0, at < q.n ? at : q.n - 1, 0);
+  if (UniformLowByte(q)) {
+    const unsigned char b = q.P[0];
+    const size_t start = RunStartBefore(q.text, at, b);
+    // The run holds text[start, at) and goes on at `at`, or is not empty:
+    // its first byte is a b, which starts a character, and no occurrence
+    // spans it, as none holds the byte before it.
+    if (start < at || (at < q.n && q.text[at] == b))
+      return start + (at - start) / q.L * q.L;
+  }
+  return LatestCleanCut(q, 0, at < q.n ? at : q.n - 1, 0, SIZE_MAX);
 }

@@ -40,5 +40,10 @@ bool NextPiece(PieceWalk* walk, Piece* piece);
 // one.
 void FinishPiece(PieceWalk* walk, const Piece& piece, size_t lastEnd);
 
-// The last clean cut at or before `at` (0, the text's start, at worst).
-size_t CleanCutAtOrBefore(const Query& query, size_t at);
+// A position at or before `at` that the walk of the whole text visits:
+// within L of `at` inside a run of a pattern made of one low byte
+// repeated (by the run's start and the pattern's length), else the last
+// clean cut (0, the text's start, at worst), looked for backwards over
+// the run of lead bytes and possible starts around `at`. Its cost is that
+// run's length, never the text's.
+size_t VisitedAtOrBefore(const Query& query, size_t at);

@@ -11,7 +11,7 @@ struct Query {
   size_t n;
   const unsigned char* P;  // the pattern, 1 <= L <= kLongestPattern
   uint32_t L;
-  int16_t checkType;  // the engine's comparison mode: 0 folds letters
+  bool folds;         // single-byte letters match in either case
   size_t pieceLimit;  // at least 2 * L and at most kLongestPiece
 };
 

@@ -6,6 +6,7 @@
 
 #include "capi/occurrences.h"
 #include "sjis/debug_check.h"
+#include "sjis/huge_pages.h"
 
 namespace {
 
@@ -91,9 +92,32 @@ size_t CopyEach(const Query& q, const Replacement& r, SeparatorScan* scan,
   return lastEnd;
 }
 
+// The caller's allocator, else malloc with a large result advised for
+// huge pages before it is written.
 void* Allocate(const Replacement& r, size_t size) {
   if (r.alloc != nullptr) return r.alloc(r.context, size);
-  return std::malloc(size == 0 ? 1 : size);
+  void* const block = std::malloc(size == 0 ? 1 : size);
+  VokAdviseHugePages(block, size);
+  return block;
+}
+
+// How many occurrences the replacement takes, and the result's length:
+// with a new string as long as the old one the length is the text's, and
+// only whether there is an occurrence at all needs to be known (with none,
+// no allocator is called), so the copy counts as it goes. False with
+// *count 0 when there is nothing to replace, or with *count nonzero when
+// the length passes SIZE_MAX.
+bool Sized(const Query& q, const Replacement& r, SeparatorScan* scan,
+           uint64_t* count, size_t* length) {
+  if (r.withLength == q.L) {
+    uint64_t first = 0;
+    CountOccurrencesIn(q, scan, 1, &first);
+    *count = first == 0 ? 0 : r.most;
+    *length = q.n;
+    return first != 0;
+  }
+  CountOccurrencesIn(q, scan, r.most, count);
+  return *count != 0 && ResultLength(q, r, *count, length);
 }
 
 }  // namespace
@@ -105,9 +129,8 @@ int ReplaceIn(const Query& q, const Replacement& r, void** result,
   SeparatorScan scan;
   if (!StartQueryScan(q, &scan)) return VOK_ERR_NO_MEMORY;
   uint64_t count = 0;
-  CountOccurrencesIn(q, &scan, r.most, &count);
   size_t length = 0;
-  if (count == 0 || !ResultLength(q, r, count, &length)) {
+  if (!Sized(q, r, &scan, &count, &length)) {
     StopSeparatorScan(&scan);
     if (count != 0) return VOK_ERR_TOO_LONG;
     *result = nullptr;
@@ -136,6 +159,6 @@ int ReplaceIn(const Query& q, const Replacement& r, void** result,
   VOK_DCHECK(c.written == length);
   *result = out;
   *resultLength = length;
-  *replaced = count;
+  *replaced = count - c.left;
   return VOK_OK;
 }

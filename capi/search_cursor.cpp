@@ -5,8 +5,10 @@
 
 namespace {
 
-// Occurrences taken from the engine's scan at a time.
-constexpr uint32_t kBatch = 256;
+// Occurrences taken from the engine's scan at a time: many blocks' worth,
+// as the engine writes a block's offsets without a test each only while
+// the whole block fits.
+constexpr uint32_t kBatch = 1024;
 
 }  // namespace
 
@@ -14,7 +16,7 @@ bool StartSearchCursor(SearchCursor* c, const Query& q, size_t from) {
   VOK_DCHECK(from <= q.n);
   c->q = q;
   if (!StartQueryScan(c->q, &c->scan)) return false;
-  c->walk = WalkFrom(&c->q, CleanCutAtOrBefore(c->q, from));
+  c->walk = WalkFrom(&c->q, VisitedAtOrBefore(c->q, from));
   c->inPiece = false;
   c->from = from;
   c->lastEnd = 0;

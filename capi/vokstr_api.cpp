@@ -34,7 +34,7 @@ int MakeQuery(const void* text, size_t textLength, const void* pattern,
       (flags & ~VOK_FOLD_ASCII) != 0)
     return VOK_ERR_ARGUMENT;
   if (patternLength == 0) return VOK_ERR_EMPTY_PATTERN;
-  // A pattern longer than the text has no occurrence; one as long as half
+  // A pattern longer than the text has no occurrence; one longer than half
   // the engine's widest piece leaves no room to cut a text around it.
   const uint32_t L = patternLength > kLongestPattern
                          ? 0
@@ -44,7 +44,7 @@ int MakeQuery(const void* text, size_t textLength, const void* pattern,
              patternLength > textLength ? 0 : textLength,
              Bytes(pattern),
              L == 0 ? 1 : L,
-             static_cast<int16_t>((flags & VOK_FOLD_ASCII) != 0 ? 0 : 1),
+             (flags & VOK_FOLD_ASCII) != 0,
              PieceLimitFor(kPieceBytes, L == 0 ? 1 : L)};
   return VOK_OK;
 }

@@ -1,8 +1,8 @@
 # The library's own sources, shared by the plug-in, the C library, the
 # tests, the fuzz targets and the benchmarks.
 
-# The text core: byte classes, the block scan and its kernels, and the text
-# operations, on byte spans.
+# The text core, which knows no host: byte classes, the block scan and its
+# kernels, on byte spans.
 set(VOK_ENGINE_SOURCES
   sjis/debug_check.cpp
   sjis/upper_ascii.cpp
@@ -16,6 +16,12 @@ set(VOK_ENGINE_SOURCES
   sjis/scan_kernels.cpp
   sjis/separator_scan.cpp
   sjis/short_scan.cpp
+  sjis/huge_pages.cpp
+)
+
+# The plug-in's operations over the core: the four text methods with the
+# host's statuses and limits, and their output block.
+set(VOK_OPS_SOURCES
   ops/count_fields.cpp
   ops/nth_field.cpp
   ops/output_buffer.cpp
@@ -49,8 +55,8 @@ set(VOK_CAPI_SOURCES
 )
 
 # Everything the fuzz targets compile with their own flags.
-set(VOK_CORE_SOURCES ${VOK_PLUGIN_SOURCES} ${VOK_ENGINE_SOURCES}
-    ${VOK_CAPI_SOURCES})
+set(VOK_CORE_SOURCES ${VOK_PLUGIN_SOURCES} ${VOK_OPS_SOURCES}
+    ${VOK_ENGINE_SOURCES} ${VOK_CAPI_SOURCES})
 
 # Each vector kernel is built for its own instruction set; `prefix` is
 # where the sources are named from (empty, or an absolute folder), `dirs`

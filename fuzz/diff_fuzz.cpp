@@ -217,13 +217,13 @@ void KernelsAgreeDirectly(const Input& in) {
 // with the source cut into pieces of a few sizes (its own among them).
 void CApiAgrees(const Input& in) {
   if (in.separator.empty()) return;
-  for (int16_t checkType : {int16_t{0}, int16_t{1}})
+  for (bool folds : {true, false})
     for (size_t limit : {size_t{7}, kPieceBytes}) {
       const std::string fault =
-          capi_check::Fault(in.source, in.separator, checkType, limit);
-      FUZZ_CHECK(fault.empty(), "C library, mode " + std::to_string(checkType) +
-                                    ", pieces of " + std::to_string(limit) +
-                                    ": " + fault);
+          capi_check::Fault(in.source, in.separator, folds, limit);
+      FUZZ_CHECK(fault.empty(),
+                 std::string("C library, ") + (folds ? "folded" : "exact") +
+                     ", pieces of " + std::to_string(limit) + ": " + fault);
     }
 }
 

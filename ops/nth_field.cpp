@@ -1,7 +1,8 @@
 #include "ops/nth_field.h"
 
-#include "ops/scan_start.h"
-#include "ops/status.h"
+#include "ops/method_rules.h"
+#include "sjis/scan_start.h"
+#include "sjis/short_scan.h"
 
 namespace {
 
@@ -16,21 +17,22 @@ void Place(FieldPlace* field, uint32_t start, uint32_t length, bool inSource,
 }  // namespace
 
 void NthField(const TextSpan& source, const TextSpan& separator,
-              int32_t fieldNumber, int16_t checkType, FieldPlace* field) {
-  if (fieldNumber < 1) return Place(field, 0, 0, true, StrErrBadFieldNumber);
-  if (source.length == 0) return Place(field, 0, 0, true, StrErrNoSource);
-  if (separator.length == 0) return Place(field, 0, 0, true, StrErrNoSeparator);
-  if (TakesShortPass(source, separator)) {
+              int32_t fieldNumber, bool folds, FieldPlace* field) {
+  const int16_t refused =
+      NthFieldRefusal(fieldNumber, source.length, separator.length);
+  if (refused != StrNoError) return Place(field, 0, 0, true, refused);
+  if (TakesShortPass(source.length, separator.length)) {
     uint32_t start = 0;
     uint32_t end = 0;
     if (!FindByteField(source.bytes, source.length,
-                       ByteSeparatorOf(separator.bytes[0], checkType),
+                       ByteSeparatorOf(separator.bytes[0], folds),
                        static_cast<uint32_t>(fieldNumber), &start, &end))
       return Place(field, 0, 0, false, StrNoError);
     return Place(field, start, end - start, true, StrNoError);
   }
   SeparatorScan scan;
-  if (!StartScanOf(&scan, source, separator, checkType))
+  if (!StartScanOf(&scan, source.bytes, source.length, separator.bytes,
+                   separator.length, folds))
     return Place(field, 0, 0, true, StrErrNoMemory);
 
   // Stop at the requested occurrence: the rest is never searched.
@@ -39,14 +41,9 @@ void NthField(const TextSpan& source, const TextSpan& separator,
   uint32_t beforeLast = 0;
   const uint64_t found = FindNthOccurrence(&scan, wanted, &last, &beforeLast);
   StopSeparatorScan(&scan);
-  const uint32_t L = separator.length;
-  if (found == wanted) {
-    const uint32_t start = wanted >= 2 ? beforeLast + L : 0;
-    return Place(field, start, last - start, true, StrNoError);
-  }
-  if (found + 1 == wanted) {
-    const uint32_t start = found >= 1 ? last + L : 0;
-    return Place(field, start, source.length - start, true, StrNoError);
-  }
-  return Place(field, 0, 0, false, StrNoError);  // fewer fields than asked for
+  const FieldSpan span = FieldFromSeparators(wanted, found, last, beforeLast,
+                                             source.length, separator.length);
+  // Within the source, whose length is 32-bit.
+  Place(field, static_cast<uint32_t>(span.start),
+        static_cast<uint32_t>(span.length), span.inSource, StrNoError);
 }

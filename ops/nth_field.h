@@ -19,4 +19,4 @@ struct FieldPlace {
 };
 
 void NthField(const TextSpan& source, const TextSpan& separator,
-              int32_t fieldNumber, int16_t checkType, FieldPlace* field);
+              int32_t fieldNumber, bool folds, FieldPlace* field);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ops/method_rules.h"
 #include "sjis/debug_check.h"
 
 struct OutputBuffer {
@@ -27,10 +28,6 @@ struct KeptOutput {
 // The largest block kept: a result of up to this many bytes leaves its
 // block kept; a longer one releases it.
 constexpr uint32_t kKeptOutputMost = uint32_t{64} << 20;
-
-// Longest result the host can hold: its string length is a signed 32-bit
-// value.
-constexpr uint64_t kMaxResultLength = 2147483647u;
 
 // A buffer for `limit` bytes (at most kMaxResultLength): the kept block
 // when there is one of that capacity, and otherwise one request of
@@ -74,8 +71,9 @@ inline void CopyRun(unsigned char* to, const unsigned char* from,
   }
 }
 
-// Appends `count` bytes. The callers size the buffer for exactly what they
-// append, so the count always fits. Inline: the replacement calls it twice
+// Appends `count` bytes. The callers size the buffer for at least all they
+// append (a new string that is not longer: the source's length), so the
+// count always fits. Inline: the replacement calls it twice
 // per occurrence.
 inline void AppendToOutput(OutputBuffer* out, const unsigned char* bytes,
                            uint32_t count) {

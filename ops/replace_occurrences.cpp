@@ -1,7 +1,7 @@
 #include "ops/replace_occurrences.h"
 
-#include "ops/scan_start.h"
-#include "ops/status.h"
+#include "ops/method_rules.h"
+#include "sjis/scan_start.h"
 
 namespace {
 
@@ -10,11 +10,11 @@ namespace {
 constexpr uint32_t kKeptOccurrences = 1024;
 
 // What one replacement works on.
-struct Replacement {
+struct ReplaceCall {
   TextSpan source;  // n bytes
   TextSpan old;     // L bytes (L >= 1)
   TextSpan with;
-  int16_t checkType;
+  bool folds;
   KeptOutput* kept;  // null: nothing is kept
 };
 
@@ -28,14 +28,14 @@ Replaced Source(TextSpan source, int16_t status) {
 
 // Appends the source from `copyStart` up to the occurrence at `hit`, then
 // the new string; returns where the source goes on after the occurrence.
-uint32_t AppendReplaced(const Replacement& r, uint32_t copyStart, uint32_t hit,
+uint32_t AppendReplaced(const ReplaceCall& r, uint32_t copyStart, uint32_t hit,
                         OutputBuffer* out) {
   AppendToOutput(out, r.source.bytes + copyStart, hit - copyStart);
   AppendToOutput(out, r.with.bytes, r.with.length);
   return hit + r.old.length;
 }
 
-void AppendRest(const Replacement& r, uint32_t copyStart, OutputBuffer* out) {
+void AppendRest(const ReplaceCall& r, uint32_t copyStart, OutputBuffer* out) {
   AppendToOutput(out, r.source.bytes + copyStart, r.source.length - copyStart);
 }
 
@@ -43,7 +43,7 @@ void AppendRest(const Replacement& r, uint32_t copyStart, OutputBuffer* out) {
 // occurrences that `scan` yields (or as many as there are) replaced. No
 // more than `most` are taken, so the copy stays within the output sized
 // for them. The scan is stopped.
-void CopyReplacing(const Replacement& r, SeparatorScan* scan,
+void CopyReplacing(const ReplaceCall& r, SeparatorScan* scan,
                    uint32_t copyStart, uint64_t most, OutputBuffer* out) {
   VOK_DCHECK(most >= 1);
   VOK_DCHECK(copyStart <= r.source.length);
@@ -60,10 +60,11 @@ void CopyReplacing(const Replacement& r, SeparatorScan* scan,
 // the output is requested once, at its exact size, or refused when the
 // result would pass the longest host string. A new string that is not
 // longer never makes the result pass the source's length.
-Replaced Replace(const Replacement& r, bool firstOnly) {
+Replaced Replace(const ReplaceCall& r, bool firstOnly) {
   const bool longer = r.with.length > r.old.length;
   SeparatorScan scan;
-  if (!StartScanOf(&scan, r.source, r.old, r.checkType))
+  if (!StartScanOf(&scan, r.source.bytes, r.source.length, r.old.bytes,
+                   r.old.length, r.folds))
     return Nothing(StrErrNoMemory);
   uint32_t first;
   if (!NextOccurrence(&scan, &first)) return Source(r.source, StrNoError);
@@ -89,7 +90,7 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     }
     StopSeparatorScan(&scan);
     if (longer) length += made * (r.with.length - r.old.length);
-    if (length > kMaxResultLength) return Nothing(StrErrNoMemory);
+    if (!ResultFits(length)) return Nothing(StrErrNoMemory);
   }
 
   Replaced result = Nothing(StrNoError);
@@ -110,7 +111,8 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
     for (uint64_t i = 0; i < made; ++i)
       copyStart = AppendReplaced(r, copyStart, kept[i], out);
     AppendRest(r, copyStart, out);
-  } else if (StartScanOf(&scan, r.source, r.old, r.checkType)) {
+  } else if (StartScanOf(&scan, r.source.bytes, r.source.length, r.old.bytes,
+                         r.old.length, r.folds)) {
     // The count has ended the first scan: a second one finds the counted
     // occurrences again, the first among them, and copies.
     CopyReplacing(r, &scan, 0, made, out);
@@ -129,11 +131,18 @@ Replaced Replace(const Replacement& r, bool firstOnly) {
 }  // namespace
 
 Replaced ReplaceOccurrences(TextSpan source, TextSpan oldString,
-                            TextSpan newString, int16_t checkType,
-                            bool firstOnly, KeptOutput* kept) {
-  if (source.length == 0) return Nothing(StrErrNoSource);
-  if (oldString.length == 0) return Source(source, StrErrNoOldString);
-  return Replace(Replacement{source, oldString, newString, checkType, kept},
+                            TextSpan newString, bool folds, bool firstOnly,
+                            KeptOutput* kept) {
+  int16_t status = StrNoError;
+  switch (ReplaceStartOf(source.length, oldString.length, &status)) {
+    case ReplaceStart::NullString:
+      return Nothing(status);
+    case ReplaceStart::SourceItself:
+      return Source(source, status);
+    case ReplaceStart::Search:
+      break;
+  }
+  return Replace(ReplaceCall{source, oldString, newString, folds, kept},
                  firstOnly);
 }
 

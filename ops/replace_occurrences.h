@@ -22,8 +22,8 @@ struct Replaced {
 // result is written into when it is large enough (see ObtainOutputBuffer);
 // ReleaseReplaced must then be given the same.
 Replaced ReplaceOccurrences(TextSpan source, TextSpan oldString,
-                            TextSpan newString, int16_t checkType,
-                            bool firstOnly, KeptOutput* kept);
+                            TextSpan newString, bool folds, bool firstOnly,
+                            KeptOutput* kept);
 
 // Gives the output block back, if one is held: to `kept`, or to the heap.
 void ReleaseReplaced(Replaced* replaced, KeptOutput* kept);

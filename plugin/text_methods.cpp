@@ -8,6 +8,7 @@
 #include "plugin/host_services.h"
 #include "plugin/kept_output.h"
 #include "plugin/methods.h"
+#include "plugin/mode_rule.h"
 #include "plugin/result_string.h"
 
 namespace {
@@ -20,7 +21,8 @@ TextSpan Read(HostString string) {
 }
 
 // The frame of every text call: the status cleared, the strings locked in
-// argument order and read, `work` run on their texts while they are held
+// argument order and read (before the status is cleared, or after the
+// locks, as `order` says), `work` run on their texts while they are held
 // (so that a result built from the source is built from live bytes), the
 // strings unlocked in the same order, and the end-of-call mode rule.
 template <ReadOrder order, size_t N, typename Work>
@@ -44,7 +46,8 @@ extern "C" VOK_CDECL int32_t vok_CountFields(HostString source,
                                              HostString separator) {
   const HostString strings[] = {source, separator};
   return TextCall<ReadBeforeLock>(strings, [](const TextSpan* t) {
-    const FieldCount counted = CountFields(t[0], t[1], gStrState.checkType);
+    const FieldCount counted =
+        CountFields(t[0], t[1], ModeFolds(gStrState.checkType));
     gStrState.status = counted.status;
     return static_cast<int32_t>(counted.count);
   });
@@ -56,7 +59,7 @@ extern "C" VOK_CDECL HostString vok_NthField(HostString source,
   const HostString strings[] = {source, separator};
   return TextCall<ReadBeforeLock>(strings, [=](const TextSpan* t) {
     FieldPlace field;
-    NthField(t[0], t[1], fieldNumber, gStrState.checkType, &field);
+    NthField(t[0], t[1], fieldNumber, ModeFolds(gStrState.checkType), &field);
     gStrState.status = field.status;
     return BuildResultString(
         field.inSource ? t[0].bytes + field.start : nullptr, field.length);
@@ -71,7 +74,7 @@ extern "C" VOK_CDECL HostString vok_ReplaceAll(HostString sourceString,
     // The result is written into the kept output block when it fits; the
     // host copies it from there before the block is given back.
     Replaced replaced =
-        ReplaceOccurrences(t[0], t[1], t[2], gStrState.checkType,
+        ReplaceOccurrences(t[0], t[1], t[2], ModeFolds(gStrState.checkType),
                            gStrState.firstOnly != 0, &gKeptOutput);
     gStrState.status = replaced.status;
     HostString result = nullptr;

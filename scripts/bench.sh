@@ -6,7 +6,8 @@
 # times the shipped DLL under wine (32-bit, and 64-bit when built) beside
 # the native plug-in, and prints the report.
 # Figures land in build/bench/results: report.md, results.csv/json,
-# dll-*.tsv, chart.png and line_tool.md.
+# dll-*.tsv, chart.png, line_tool.md and capi_jobs.txt (the C library's
+# jobs, docs/c-library-speed.md).
 # Usage: scripts/bench.sh [--quick] [--dll] [--against=TREE]
 #   --quick  1 MB inputs only, shorter timings (a few minutes)
 #   --dll    only the DLL-under-wine section (with --quick: 1 MB only)
@@ -32,12 +33,14 @@ done
 
 if [ "$quick" = yes ]; then
   sizes=1M
+  capi_mb="1"
   big_sizes=1M
   min_time=0.02
   dll_min_time=0.05
   line_tool_args="--runs 1"
 else
   sizes=64K,1M,32M
+  capi_mb="32 200"
   big_sizes=1M,32M
   min_time=0.05
   dll_min_time=0.1
@@ -89,6 +92,30 @@ if [ "$dll_only" = no ]; then
   GLIBC_TUNABLES=$tunables python3 bench/peer_python.py \
     --cases "$corpus/cases.tsv" --out "$results/python.json" \
     --max-bytes "$slow_max" --min-time "$min_time"
+fi
+
+# The C library's jobs that hand out or rewrite occurrences (search from
+# an offset, batches, find_all, replace, the count on a malloc'd text),
+# beside memcpy, with the other tree's libvokstr.so in the same process.
+if [ "$dll_only" = no ]; then
+  echo "== C library jobs (capi_jobs.txt)" >&2
+  other_lib=
+  for path in build/bench/bin/libvokstr.so build/native/bin/libvokstr.so; do
+    if [ -n "$against" ] && [ -f "$against/$path" ]; then
+      other_lib="$against/$path"
+      break
+    fi
+  done
+  : >"$results/capi_jobs.txt"
+  for mb in $capi_mb; do
+    for job in walk run8 hits replace align; do
+      # shellcheck disable=SC2086
+      GLIBC_TUNABLES=$tunables build/bench/bin/capi_jobs "$job" "$mb" \
+        --corpus "$corpus/ja-man.sjis" --rounds 3 --budget 20 \
+        $other_lib build/bench/bin/libvokstr.so \
+        >>"$results/capi_jobs.txt" 2>/dev/null || status=1
+    done
+  done
 fi
 
 # The plug-in in a process of its own: natively, then each Windows build

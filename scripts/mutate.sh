@@ -11,8 +11,8 @@
 # Environment: MUTATE_JOBS  build and test jobs (default: the processors)
 #
 # Each fault is a unique snippet of code, its faulty replacement and a
-# label. The snippet is looked for in every file under sjis/, ops/ and
-# plugin/, so faults keep working when code moves between files; it must
+# label. The snippet is looked for in every file under sjis/, capi/, ops/
+# and plugin/, so faults keep working when code moves between files; it must
 # occur exactly once there. A fault known to change nothing carries the
 # reason after `=== `, and is reported, not counted, when it survives.
 set -eu
@@ -88,13 +88,13 @@ try_fault() {
   run=$((run + 1))
   found=0
   file=""
-  for f in $(cd "$src" && grep -rlF -e "$SNIPPET" sjis ops plugin || true); do
+  for f in $(cd "$src" && grep -rlF -e "$SNIPPET" sjis capi ops plugin || true); do
     k=$(occurrences "$src/$f")
     found=$((found + k))
     file=$f
   done
   if [ "$found" -ne 1 ]; then
-    echo "!! $label: its code occurs $found times under sjis/, ops/, plugin/: $SNIPPET"
+    echo "!! $label: its code occurs $found times under sjis/, capi/, ops/, plugin/: $SNIPPET"
     broken="$broken
   $label (found $found times)"
     return 0
@@ -165,7 +165,7 @@ fi
 exit "$status"
 
 # The faults. Snippets are short and specific, so that they survive code
-# moving between files; each must stay unique under sjis/, ops/ and plugin/.
+# moving between files; each must stay unique under sjis/, capi/, ops/ and plugin/.
 : <<'__FAULTS__'
 # the carry through a block of nothing but lead bytes dropped
 <<< *carry = carryOut ^ (in & Mask{other == 0});
@@ -344,12 +344,12 @@ exit "$status"
 >>> if (found > kMaxFieldCount)
 
 # a result of exactly the longest host string refused
-<<< if (length > kMaxResultLength) return Nothing(StrErrNoMemory);
->>> if (length >= kMaxResultLength) return Nothing(StrErrNoMemory);
+<<< return length <= kMaxResultLength;
+>>> return length < kMaxResultLength;
 
 # a field after the first starts one byte into the separator
-<<< const uint32_t start = wanted >= 2 ? beforeLast + L : 0;
->>> const uint32_t start = wanted >= 2 ? beforeLast + 1 : 0;
+<<< const uint64_t start = wanted >= 2 ? beforeLast + separatorLength : 0;
+>>> const uint64_t start = wanted >= 2 ? beforeLast + 1 : 0;
 
 # a double-byte character ending in an upper-case letter no longer verified
 <<< letterTrail |= IsAsciiLetter(P[++i]);
@@ -393,12 +393,12 @@ exit "$status"
 >>> if (found + 1 <= wanted) {
 
 # an empty separator counts no field
-<<< if (separator.length == 0) return {1, StrErrNoSeparator};
->>> if (separator.length == 0) return {0, StrErrNoSeparator};
+<<< *counted = {1, StrErrNoSeparator};
+>>> *counted = {0, StrErrNoSeparator};
 
 # an empty old string gives the null string instead of the source
-<<< if (oldString.length == 0) return Source(source, StrErrNoOldString);
->>> if (oldString.length == 0) return Nothing(StrErrNoOldString);
+<<< return ReplaceStart::SourceItself;
+>>> return ReplaceStart::NullString;
 
 # a built string of another length taken as success
 <<< if (HostStringLength(result) != count)
@@ -420,4 +420,24 @@ exit "$status"
 <<< void BeginTextCall() { gStrState.status = StrNoError; }
 >>> void BeginTextCall() {}
 === every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
+
+# a batch's last block flattened in place though its writes do not fit
+<<< max - got >= FlattenedWrites(Popcount(m))) {
+>>> max - got >= Popcount(m)) {
+
+# a resume inside a run of one low byte starts a byte late
+<<< return start + (at - start) / q.L * q.L;
+>>> return start + (at - start + 1) / q.L * q.L;
+
+# a resume takes a run of letters for a run of one low byte
+<<< if (b >= 0x40) return false;
+>>> if (b >= 0x80) return false;
+
+# the look-back for a clean cut misses a possible start just before it
+<<< if (MayStartAt(q, tested)) lowestStart = tested;
+>>> if (MayStartAt(q, tested) && tested + 1 < c) lowestStart = tested;
+
+# a long piece aligned on a cut that is not clean
+<<< LatestCleanCut(q, c - 1, c, begin, q.L) == c)
+>>> true)
 __FAULTS__

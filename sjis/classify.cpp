@@ -3,9 +3,9 @@
 #include "sjis/sjis_chars.h"
 
 SeparatorRule ClassifySeparator(const unsigned char* P, uint32_t L,
-                                int16_t checkType) {
+                                bool folds) {
   const bool firstMayTrail = IsSjisTrail(P[0]);
-  if (checkType != 0) return SeparatorRule{!firstMayTrail, false, false};
+  if (!folds) return SeparatorRule{!firstMayTrail, false, false};
   bool letter = false;       // a single-byte letter
   bool lead = false;         // a lead byte, paired or alone
   bool letterTrail = false;  // a double-byte character ending in a letter

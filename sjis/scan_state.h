@@ -70,7 +70,7 @@ struct ScanState {
 // Where a copying scan writes: the text from `from` on, with each of the
 // next occurrences (at most `most`, which is at least 1) replaced by
 // with[0, withLength), into out[written, limit). The caller sizes out for
-// exactly that.
+// at least that.
 struct ReplaceTarget {
   unsigned char* out;
   uint32_t written;

@@ -1,6 +1,6 @@
 // How a separator (or the old string of a replacement) is searched for:
-// the three facts the scan reads, decided from its bytes and the
-// comparison mode.
+// the three facts the scan reads, decided from its bytes and whether
+// letters fold.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ struct SeparatorRule {
                   // that folding never joins two of them
 };
 
-// The rule of the separator P of L bytes (L >= 1) under comparison mode
-// `checkType`: any mode but 0 compares every byte exactly.
-SeparatorRule ClassifySeparator(const unsigned char* P, uint32_t L,
-                                int16_t checkType);
+// The rule of the separator P of L bytes (L >= 1), with single-byte
+// letters matched in either case when `folds`, and every byte compared
+// exactly otherwise.
+SeparatorRule ClassifySeparator(const unsigned char* P, uint32_t L, bool folds);

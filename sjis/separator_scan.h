@@ -1,6 +1,7 @@
 // The scan that finds, in order and never overlapping, the occurrences of
 // a separator that its kind accepts. Every text operation drives one: it
-// counts them, finds the k-th, or takes them in batches.
+// counts them, finds the k-th, takes them in batches, or copies the text
+// with them replaced.
 #pragma once
 
 #include <cstdint>

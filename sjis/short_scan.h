@@ -10,6 +10,11 @@
 // Texts up to this many bytes take the pass; longer ones the block scan.
 constexpr uint32_t kShortTextLimit = 64;
 
+// Whether a text of n bytes cut at a separator of L bytes takes the pass.
+inline bool TakesShortPass(uint32_t n, uint32_t L) {
+  return L == 1 && n <= kShortTextLimit;
+}
+
 // A one-byte separator: a text byte b matches when (b | orBits) == value.
 // Boundary: matches count only where a character starts.
 struct ByteSeparator {
@@ -18,12 +23,12 @@ struct ByteSeparator {
   bool boundary;
 };
 
-// The one-byte separator p under comparison mode `checkType`, classified
-// as ClassifySeparator would classify it. Inline, and handed on by
-// reference, so that its bytes are never stored one by one and loaded as
-// one word (which stalls the load).
-inline ByteSeparator ByteSeparatorOf(unsigned char p, int16_t checkType) {
-  const unsigned char orBits = checkType == 0 && IsAsciiLetter(p) ? 0x20 : 0;
+// The one-byte separator p, its letter matched in either case when
+// `folds`, classified as ClassifySeparator would classify it. Inline, and
+// handed on by reference, so that its bytes are never stored one by one and
+// loaded as one word (which stalls the load).
+inline ByteSeparator ByteSeparatorOf(unsigned char p, bool folds) {
+  const unsigned char orBits = folds && IsAsciiLetter(p) ? 0x20 : 0;
   return ByteSeparator{orBits, static_cast<unsigned char>(p | orBits),
                        IsSjisTrail(p)};
 }

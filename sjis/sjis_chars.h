@@ -23,10 +23,6 @@ constexpr unsigned char AsciiUpper(unsigned char b) {
   return (b >= 0x61 && b <= 0x7A) ? static_cast<unsigned char>(b - 0x20) : b;
 }
 
-constexpr unsigned char AsciiLower(unsigned char b) {
-  return (b >= 0x41 && b <= 0x5A) ? static_cast<unsigned char>(b + 0x20) : b;
-}
-
 // Length of the character at offset i (i < n): 2 for a lead byte followed
 // by a trail byte inside the text, otherwise 1. A lead byte without a trail
 // is a character of its own.

@@ -47,11 +47,11 @@ void vok_py_release(Py_buffer* data, Py_buffer* pattern) {
   PyBuffer_Release(data);
 }
 
-PyObject* vok_py_fail(int status) {
+PyObject* vok_py_fail(int status, const char* pattern) {
   if (PyErr_Occurred()) return NULL;
   switch (status) {
     case VOK_ERR_EMPTY_PATTERN:
-      PyErr_SetString(PyExc_ValueError, "empty separator");
+      PyErr_Format(PyExc_ValueError, "empty %s", pattern);
       break;
     case VOK_ERR_NO_MEMORY:
       PyErr_NoMemory();

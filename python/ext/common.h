@@ -39,8 +39,10 @@ int vok_py_views(PyObject* data_obj, Py_buffer* data, PyObject* pattern_obj,
 void vok_py_release(Py_buffer* data, Py_buffer* pattern);
 
 /* Sets the exception for a library status other than VOK_OK (keeping one
- * already set, such as the allocator's) and returns NULL. */
-PyObject* vok_py_fail(int status);
+ * already set, such as the allocator's) and returns NULL. An empty pattern
+ * is named by what the call calls it: "empty separator" (as bytes.split
+ * says), "empty sub", "empty old". */
+PyObject* vok_py_fail(int status, const char* pattern);
 
 /* The keyword `fold` for PyArg_Parse's O&: True or False, nothing else
  * (a TypeError), into the int at `fold`. Returns 1, or 0 with an exception

@@ -54,7 +54,7 @@ PyObject* vok_py_split(PyObject* self, PyObject* args, PyObject* kwargs) {
   PyObject* list = status == VOK_OK
                        ? field_list(data.buf, 0, (size_t)data.len, found.at,
                                     found.n, (size_t)sep.len)
-                       : vok_py_fail(status);
+                       : vok_py_fail(status, "separator");
   vok_py_offsets_free(&found);
   vok_py_release(&data, &sep);
   return list;
@@ -210,7 +210,7 @@ static PyObject* line_call(PyObject* args, PyObject* kwargs, const char* format,
                                     (size_t)sep.len, vok_py_flags(fold), &cut));
   }
   if (cut.status != VOK_OK) {
-    vok_py_fail(cut.status);
+    vok_py_fail(cut.status, "separator");
   } else if (many_lists) {
     /* One list per line: the cyclic collector would walk the growing heap
      * again and again while they are made, and none of them can be part

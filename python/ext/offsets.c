@@ -18,23 +18,23 @@ static int grow(vok_py_offsets* out, uint64_t most) {
 int vok_py_gather(const char* text, size_t len, const char* pattern,
                   size_t pattern_len, unsigned flags, uint64_t most,
                   vok_py_offsets* out) {
-  size_t from = 0;
-  while (out->n < most) {
+  vok_search* search = NULL;
+  int status =
+      vok_search_new(text, len, pattern, pattern_len, flags, 0, &search);
+  while (status == VOK_OK && out->n < most) {
     if (out->n == out->cap) {
-      int status = grow(out, most);
-      if (status != VOK_OK) return status;
+      status = grow(out, most);
+      if (status != VOK_OK) break;
     }
     size_t room = out->cap - out->n;
     if (most - out->n < room) room = (size_t)(most - out->n);
     size_t written = 0;
-    int status = vok_find_all(text, len, pattern, pattern_len, flags, from,
-                              out->at + out->n, room, &written);
-    if (status != VOK_OK) return status;
+    status = vok_search_next(search, out->at + out->n, room, &written);
     out->n += written;
     if (written < room) break;
-    from = (size_t)out->at[out->n - 1] + pattern_len;
   }
-  return VOK_OK;
+  vok_search_free(search);
+  return status;
 }
 
 void vok_py_offsets_free(vok_py_offsets* offsets) {

@@ -40,7 +40,7 @@ static int reader_fail(const vok_csv* reader, int status) {
     }
     return -1;
   }
-  vok_py_fail(status);
+  vok_py_fail(status, "separator");
   return -1;
 }
 
@@ -278,7 +278,7 @@ static vok_csv* new_reader(const csv_options* o) {
     return NULL;
   }
   if (status != VOK_OK) {
-    vok_py_fail(status);
+    vok_py_fail(status, "separator");
     return NULL;
   }
   return reader;
@@ -290,7 +290,7 @@ static int feed_and_drain(vok_csv* reader, const Py_buffer* block,
   int status = block ? vok_csv_feed(reader, block->buf, (size_t)block->len)
                      : vok_csv_finish(reader);
   if (status != VOK_OK) {
-    vok_py_fail(status);
+    vok_py_fail(status, "separator");
     return -1;
   }
   return drain(reader, sink);

@@ -2,11 +2,13 @@
  * object, which its allocator hook creates.
  *
  * The scan runs with the GIL released, and the hook is called in the
- * middle of it, once, for the exact size: the hook takes the GIL back
- * (PyGILState_Ensure) just to create the object. Sizing the result first
- * instead would cost a second scan of the text for every call; taking the
- * GIL once costs far less than that. */
+ * middle of it, once, for the exact size the library has counted: the
+ * hook takes the GIL back (PyGILState_Ensure) just to create the object.
+ * Sizing the result here first (a vok_count, then the object, then
+ * vok_replace into it) would count the occurrences twice; taking the GIL
+ * once costs far less than that. */
 #include "operations.h"
+#include "sjis/huge_pages.h"
 
 typedef struct {
   PyObject* result;
@@ -21,6 +23,8 @@ static void* new_bytes(void* context, size_t size) {
   } else {
     hook->result = PyBytes_FromStringAndSize(NULL, (Py_ssize_t)size);
     if (hook->result) at = PyBytes_AsString(hook->result);
+    /* A large result comes from fresh pages: huge ones where offered. */
+    VokAdviseHugePages(at, size);
   }
   PyGILState_Release(gil);
   return at;
@@ -58,7 +62,7 @@ PyObject* vok_py_replace(PyObject* self, PyObject* args, PyObject* kwargs) {
   if (status != VOK_OK) {
     vok_py_release(&data, &old_);
     Py_XDECREF(hook.result);
-    return vok_py_fail(status);
+    return vok_py_fail(status, "old");
   }
   PyObject* out = hook.result;
   if (!out) {

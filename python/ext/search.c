@@ -19,7 +19,7 @@ PyObject* vok_py_count(PyObject* self, PyObject* args, PyObject* kwargs) {
               status = vok_count(data.buf, (size_t)data.len, sub.buf,
                                  (size_t)sub.len, vok_py_flags(fold), &count));
   vok_py_release(&data, &sub);
-  if (status != VOK_OK) return vok_py_fail(status);
+  if (status != VOK_OK) return vok_py_fail(status, "sub");
   return PyLong_FromUnsignedLongLong(count);
 }
 
@@ -54,7 +54,7 @@ PyObject* vok_py_find(PyObject* self, PyObject* args, PyObject* kwargs) {
                                           (size_t)start, &at));
   Py_ssize_t len = data.len;
   vok_py_release(&data, &sub);
-  if (status != VOK_OK) return vok_py_fail(status);
+  if (status != VOK_OK) return vok_py_fail(status, "sub");
   return PyLong_FromSsize_t(at == (size_t)len ? -1 : (Py_ssize_t)at);
 }
 
@@ -78,7 +78,7 @@ PyObject* vok_py_find_all(PyObject* self, PyObject* args, PyObject* kwargs) {
   vok_py_release(&data, &sub);
   if (status != VOK_OK) {
     vok_py_offsets_free(&found);
-    return vok_py_fail(status);
+    return vok_py_fail(status, "sub");
   }
   return vok_py_offsets_view(&found);
 }
@@ -92,6 +92,6 @@ PyObject* vok_py_validate(PyObject* self, PyObject* data_obj) {
   VOK_PY_SCAN(data.len,
               status = vok_validate(data.buf, (size_t)data.len, &first));
   PyBuffer_Release(&data);
-  if (status != VOK_OK) return vok_py_fail(status);
+  if (status != VOK_OK) return vok_py_fail(status, "data");
   return PyLong_FromSize_t(first);
 }

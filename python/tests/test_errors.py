@@ -70,10 +70,15 @@ def test_fold_is_true_or_false(name):
             call(wrong)
 
 
-@pytest.mark.parametrize("name", [n for n in CALLS if n != "replace new"])
+# Named as each call names it: split's message is that of bytes.split.
+EMPTY = {"count": "sub", "find": "sub", "find_all": "sub", "split": "separator",
+         "replace": "old", "rows": "separator", "columns": "separator"}
+
+
+@pytest.mark.parametrize("name", EMPTY)
 def test_empty_pattern_is_a_value_error(name):
     for data in (DATA, b""):
-        with pytest.raises(ValueError):
+        with pytest.raises(ValueError, match=f"^empty {EMPTY[name]}$"):
             CALLS[name](data, b"")
 
 

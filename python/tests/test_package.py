@@ -16,6 +16,10 @@ def test_the_library_and_the_wheel_have_one_version():
     assert importlib.metadata.version("vokstr") == vokstr.__version__
 
 
+def test_the_search_kernel_is_named():
+    assert vokstr.kernel() in {"scalar", "sse2", "avx2", "avx512", "neon"}
+
+
 def test_stubs_match_the_signatures():
     package = pathlib.Path(vokstr.__file__).parent
     assert (package / "py.typed").is_file()

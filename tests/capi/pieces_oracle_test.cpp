@@ -62,14 +62,14 @@ TEST_P(CapiPiecesTest, RandomTextsCutIntoSmallPiecesMatchTheModel) {
   for (const std::string& pattern : Patterns()) {
     for (int round = 0; round < 12; ++round) {
       const std::string text = RandomText(rng, pattern, 1 + rng() % 300);
-      for (int16_t checkType : {int16_t{0}, int16_t{1}}) {
+      for (bool folds : {true, false}) {
         for (size_t limit : {size_t{1}, size_t{9}, size_t{64}, kPieceBytes}) {
           const std::string fault =
-              capi_check::Fault(text, pattern, checkType, limit);
+              capi_check::Fault(text, pattern, folds, limit);
           ASSERT_TRUE(fault.empty())
               << fault << "\n  text " << Show(text) << "\n  pattern "
-              << Show(pattern) << " mode " << checkType << " pieces of "
-              << limit;
+              << Show(pattern) << (folds ? " folded" : " exact")
+              << " pieces of " << limit;
         }
       }
     }
@@ -91,13 +91,14 @@ TEST_P(CapiPiecesTest, PiecesWithoutACleanCutMatchTheModel) {
        "a"},
   };
   for (const auto& [text, pattern] : cases)
-    for (int16_t checkType : {int16_t{0}, int16_t{1}})
+    for (bool folds : {true, false})
       for (size_t limit : {size_t{1}, size_t{17}, size_t{100}}) {
         const std::string fault =
-            capi_check::Fault(text, pattern, checkType, limit);
+            capi_check::Fault(text, pattern, folds, limit);
         ASSERT_TRUE(fault.empty())
             << fault << "\n  text " << Show(text) << "\n  pattern "
-            << Show(pattern) << " mode " << checkType << " pieces of " << limit;
+            << Show(pattern) << (folds ? " folded" : " exact") << " pieces of "
+            << limit;
       }
 }
 

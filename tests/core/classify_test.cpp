@@ -16,12 +16,12 @@ std::string Letters(SeparatorRule r) {
 
 struct RuleCase {
   const char* hex;
-  const char* folding;  // the rule under mode 0
-  const char* exact;    // under any other mode
+  const char* folding;  // the rule with letters folded
+  const char* exact;    // and with every byte exact
 };
 
 // Rows whose first byte may be a trail byte match only on character
-// boundaries whatever else they hold; under mode 0 a lead byte or a folded
+// boundaries whatever else they hold; when folding, a lead byte or a folded
 // letter also asks for boundaries (the scan checks them only where the first
 // byte may be a trail byte); rows that fold letters and hold a double-byte
 // character whose trail is a letter have every hit verified.
@@ -46,14 +46,13 @@ const RuleCase kRules[] = {
     {"FD 61", "BF-", "AE-"},       {"2C 81 40", "BE-", "AE-"},
 };
 
-TEST(ClassifySeparator, RulesUnderBothModes) {
+TEST(ClassifySeparator, RulesFoldingAndExact) {
   for (const RuleCase& c : kRules) {
     const std::string p = HexBytes(c.hex);
     const auto* bytes = reinterpret_cast<const unsigned char*>(p.data());
     const auto L = static_cast<uint32_t>(p.size());
-    EXPECT_EQ(Letters(ClassifySeparator(bytes, L, 0)), c.folding) << c.hex;
-    for (int16_t mode : {int16_t{1}, int16_t{2}, int16_t{-1}})
-      EXPECT_EQ(Letters(ClassifySeparator(bytes, L, mode)), c.exact) << c.hex;
+    EXPECT_EQ(Letters(ClassifySeparator(bytes, L, true)), c.folding) << c.hex;
+    EXPECT_EQ(Letters(ClassifySeparator(bytes, L, false)), c.exact) << c.hex;
   }
 }
 
@@ -61,7 +60,7 @@ TEST(ClassifySeparator, LooksNoFurtherThanItsLength) {
   // 41 81 followed in memory by a trail letter is still a lone lead at the
   // end of the separator, not a character to verify.
   const unsigned char bytes[] = {0x41, 0x81, 0x61};
-  EXPECT_EQ(Letters(ClassifySeparator(bytes, 2, 0)), "BF-");
+  EXPECT_EQ(Letters(ClassifySeparator(bytes, 2, true)), "BF-");
 }
 
 TEST(UpperAsciiSjis, LeavesDoubleByteCharactersAlone) {

@@ -47,7 +47,7 @@ class OccurrencePathTest : public LibraryTest {
                    static_cast<uint32_t>(old.size())},
           TextSpan{reinterpret_cast<const unsigned char*>(with.data()),
                    static_cast<uint32_t>(with.size())},
-          mode, false, nullptr);
+          mode == 0, false, nullptr);
       const std::string got =
           r.build ? std::string(reinterpret_cast<const char*>(r.text.bytes),
                                 r.text.length)

@@ -26,7 +26,7 @@ std::vector<uint32_t> ScanAll(const std::string& source, const std::string& sep,
   const auto L = static_cast<uint32_t>(sep.size());
   SeparatorScan scan;
   std::vector<uint32_t> hits;
-  const SeparatorRule rule = ClassifySeparator(Bytes(sep), L, mode);
+  const SeparatorRule rule = ClassifySeparator(Bytes(sep), L, mode == 0);
   if (!StartSeparatorScan(&scan, rule, block.get(),
                           static_cast<uint32_t>(source.size()), Bytes(sep), L))
     return {UINT32_MAX};
@@ -102,7 +102,7 @@ TEST_F(ScanTest, RulesAgreeWithTheModel) {
     for (char& c : sep) c = alphabet[rng() % alphabet.size()];
     for (int16_t mode : {int16_t{0}, int16_t{1}}) {
       const SeparatorRule got = ClassifySeparator(
-          Bytes(sep), static_cast<uint32_t>(sep.size()), mode);
+          Bytes(sep), static_cast<uint32_t>(sep.size()), mode == 0);
       const model::Rule want = model::RuleFor(sep, mode);
       EXPECT_EQ(got.anywhere, want.anywhere) << Show(sep) << " mode " << mode;
       EXPECT_EQ(got.folds, want.folded) << Show(sep) << " mode " << mode;

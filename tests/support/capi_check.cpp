@@ -13,21 +13,21 @@ namespace {
 
 using Offsets = std::vector<uint64_t>;
 
-Query QueryOf(const std::string& text, const std::string& pattern,
-              int16_t checkType, size_t pieceLimit) {
+Query QueryOf(const std::string& text, const std::string& pattern, bool folds,
+              size_t pieceLimit) {
   const auto L = static_cast<uint32_t>(pattern.size());
   return Query{reinterpret_cast<const unsigned char*>(text.data()),
                text.size(),
                reinterpret_cast<const unsigned char*>(pattern.data()),
                L,
-               checkType,
+               folds,
                PieceLimitFor(pieceLimit, L)};
 }
 
 Offsets Expected(const std::string& text, const std::string& pattern,
-                 int16_t checkType) {
+                 bool folds) {
   Offsets all;
-  for (uint32_t at : model::Occurrences(text, pattern, checkType))
+  for (uint32_t at : model::Occurrences(text, pattern, folds ? 0 : 1))
     all.push_back(at);
   return all;
 }
@@ -96,9 +96,9 @@ std::string ExpectedReplaced(const std::string& text, const std::string& old,
 }  // namespace
 
 std::string Fault(const std::string& text, const std::string& pattern,
-                  int16_t checkType, size_t pieceLimit) {
-  const Query q = QueryOf(text, pattern, checkType, pieceLimit);
-  const Offsets hits = Expected(text, pattern, checkType);
+                  bool folds, size_t pieceLimit) {
+  const Query q = QueryOf(text, pattern, folds, pieceLimit);
+  const Offsets hits = Expected(text, pattern, folds);
   SeparatorScan scan;
   if (!StartQueryScan(q, &scan)) return "scan refused";
   uint64_t count = 0;

@@ -15,6 +15,6 @@ namespace capi_check {
 
 // Empty when every answer agrees with the model; else what differed.
 std::string Fault(const std::string& text, const std::string& pattern,
-                  int16_t checkType, size_t pieceLimit);
+                  bool folds, size_t pieceLimit);
 
 }  // namespace capi_check

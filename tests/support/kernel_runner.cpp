@@ -376,7 +376,7 @@ std::string CheckPlaced(const std::string& source, const std::string& separator,
     withs.push_back(Bytes{placer.Place(extraWith),
                           static_cast<uint32_t>(extraWith.size())});
   const auto n = static_cast<uint32_t>(source.size());
-  const SeparatorRule rule = ClassifySeparator(sep.data, sep.size, mode);
+  const SeparatorRule rule = ClassifySeparator(sep.data, sep.size, mode == 0);
   const std::vector<uint32_t> want =
       model::Occurrences(source, separator, mode);
   for (const ScanKernel& kernel : kScanKernels) {

@@ -317,7 +317,7 @@ struct CutWork {
   Cutter& cutter;
   LineTally& tally;
   std::string prefix;
-  void StartInput(const std::string&, const std::string& named) {
+  void StartInput(const std::string& named) {
     const CutOptions& cut = *cutter.given;
     StartHits(&cutter.hits, cut.separator, LibraryFlags(cutter.options->mode),
               LineEndOf(*cutter.options, cut));
@@ -438,9 +438,9 @@ int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
     Cutter cutter;
     StartCutter(cutter, options, resolved);
     CutWork lines{cutter, *counts, {}};
-    lines.StartInput(file, {});
     const std::string name = "file '" + file + "'";
     const std::string prefix = "vokhost: " + name + ", ";
+    lines.StartInput(prefix);
     if (cut.csv) {
       cutter.csv.stopAt = piece.lines.stopAt;
       cutter.csv.offset = piece.start;
@@ -493,6 +493,21 @@ int RunCut(const VokhostOptions& options, const CutOptions& cut) {
   const int status = TallyExitStatus(tally);
   if (status != kExitOk) WriteMessage(LineSummary(tally) + "\n");
   return unreadable != kExitOk ? unreadable : status;
+}
+
+int RunCutCommand(const VokhostOptions& options, std::string* usageError) {
+  CutOptions cut;
+  if (!ParseCutOptions(options.arguments, &cut, usageError)) return kExitUsage;
+  if (cut.help) {
+    WriteOutput(CutUsage());
+    return FlushedExitStatus();
+  }
+  if (cut.csv && options.zeroTerminated) {
+    *usageError =
+        "--csv reads records that end at CR LF, LF or CR; -z goes without it";
+    return kExitUsage;
+  }
+  return RunCut(options, cut);
 }
 
 }  // namespace vokhost

@@ -151,13 +151,15 @@ int RunGrep(const VokhostOptions& options, const GrepOptions& grep) {
   struct Work {
     Grepper& g;
     const std::string* prefix = nullptr;
-    void StartInput(const std::string& file, const std::string& named) {
-      g.headerNext = g.grep->header;
-      g.field = g.grep->field;
-      g.selected = 0;
+    void StartFile(const std::string& file) {
       g.lead = g.grep->files.size() < 2
                    ? std::string()
                    : (file == "-" ? "(standard input)" : file) + ":";
+    }
+    void StartInput(const std::string& named) {
+      g.headerNext = g.grep->header;
+      g.field = g.grep->field;
+      g.selected = 0;
       prefix = &named;
     }
     void Line(const TextLine& line, const LinePlace&) {
@@ -192,6 +194,22 @@ int RunGrep(const VokhostOptions& options, const GrepOptions& grep) {
   }
   if (inputs != kExitOk || g.failed) return kExitUsage;
   return g.anySelected ? kExitOk : kExitFailureStatus;
+}
+
+int RunGrepCommand(const VokhostOptions& options, std::string* usageError) {
+  GrepOptions grep;
+  if (!ParseGrepOptions(options.arguments, &grep, usageError))
+    return kExitUsage;
+  if (grep.help) {
+    WriteOutput(GrepUsage());
+    return FlushedExitStatus();
+  }
+  if (grep.csv && (options.zeroTerminated || grep.zeroTerminated)) {
+    *usageError =
+        "--csv reads records that end at CR LF, LF or CR; -z goes without it";
+    return kExitUsage;
+  }
+  return RunGrep(options, grep);
 }
 
 }  // namespace vokhost

@@ -1,21 +1,12 @@
 #include "tools/vokhost/grep_options.h"
 
 #include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/option_table.h"
 #include "tools/vokhost/terminal_encoding.h"
 #include "tools/vokhost/vokhost_options.h"
 
 namespace vokhost {
 namespace {
-
-// One option: "-x", "--name" or both; one with a value takes the next
-// argument, "-xVALUE" or "--name=VALUE".
-struct GrepOption {
-  std::string_view shortName;
-  std::string_view longName;
-  bool takesValue;
-  bool (*apply)(GrepOptions* grep, const std::string& value,
-                std::string* error);
-};
 
 bool Separator(GrepOptions* grep, const std::string& value,
                std::string* error) {
@@ -51,7 +42,7 @@ bool Set(GrepOptions* grep, const std::string&, std::string*) {
   return true;
 }
 
-constexpr GrepOption kGrepOptions[] = {
+constexpr Option<GrepOptions> kGrepOptions[] = {
     {"-d", "--delimiter", true, &Separator},
     {"-f", "--field", true, &Field},
     {"", "--header", false, &Set<&GrepOptions::header>},
@@ -60,45 +51,14 @@ constexpr GrepOption kGrepOptions[] = {
     {"-v", "--invert-match", false, &Set<&GrepOptions::invert>},
     {"-c", "--count", false, &Set<&GrepOptions::count>},
     {"-z", "--zero-terminated", false, &Set<&GrepOptions::zeroTerminated>},
-    {"-h", "--help", false, &Set<&GrepOptions::help>},
+    {"-h", "--help", false, &Set<&GrepOptions::help>, true},
 };
-
-// The row `arg` names, with its value taken: null when none does.
-const GrepOption* Match(const std::vector<std::string>& args, size_t* i,
-                        std::string* value, std::string* error) {
-  const std::string& arg = args[*i];
-  for (const GrepOption& row : kGrepOptions) {
-    const std::string_view name =
-        !row.longName.empty() &&
-                arg.compare(0, row.longName.size(), row.longName) == 0
-            ? row.longName
-            : row.shortName;
-    if (name.empty() || arg.compare(0, name.size(), name) != 0) continue;
-    const std::string_view rest = std::string_view(arg).substr(name.size());
-    const bool isLong = name == row.longName;
-    if (rest.empty()) {
-      if (row.takesValue) {
-        if (*i + 1 < args.size()) {
-          *value = args[++*i];
-        } else {
-          *error = arg + " needs a value";
-        }
-      }
-      return &row;
-    }
-    if (row.takesValue && (!isLong || rest[0] == '=')) {
-      *value = std::string(rest.substr(isLong ? 1 : 0));
-      return &row;
-    }
-  }
-  return nullptr;
-}
 
 // Whether `arg` is short options without values written together: -ic.
 bool IsFlagCluster(const std::string& arg) {
   for (size_t at = 1; at < arg.size(); ++at) {
     bool known = false;
-    for (const GrepOption& row : kGrepOptions)
+    for (const Option<GrepOptions>& row : kGrepOptions)
       known = known || (row.shortName.size() == 2 &&
                         row.shortName[1] == arg[at] && !row.takesValue);
     if (!known) return false;
@@ -106,45 +66,39 @@ bool IsFlagCluster(const std::string& arg) {
   return true;
 }
 
+// An option grep does not have: one of vokhost's own given after the
+// command, or any other.
+std::string UnknownGrepOption(const std::string& arg) {
+  if (IsVokhostOption(arg))
+    return "vokhost's own options come before the command, as in vokhost " +
+           arg + " grep ...";
+  return UnknownOptionMessage(arg);
+}
+
 }  // namespace
 
 bool ParseGrepOptions(const std::vector<std::string>& args, GrepOptions* grep,
                       std::string* error) {
-  std::vector<std::string> operands;
+  // Short options without values written together, -ic, as -i -c; then
+  // the table's parser.
+  std::vector<std::string> expanded;
   bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back(arg);
-      continue;
+  for (const std::string& arg : args) {
+    optionsEnded = optionsEnded || arg == "--";
+    if (!optionsEnded && arg.size() > 2 && arg[0] == '-' && arg[1] != '-' &&
+        IsFlagCluster(arg)) {
+      for (size_t at = 1; at < arg.size(); ++at)
+        expanded.push_back(std::string{'-', arg[at]});
+    } else {
+      expanded.push_back(arg);
     }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg[1] != '-' && arg.size() > 2 && IsFlagCluster(arg)) {
-      for (size_t at = 1; at < arg.size(); ++at) {  // -ic as -i -c
-        std::vector<std::string> one = {std::string{'-', arg[at]}};
-        size_t only = 0;
-        std::string none;
-        Match(one, &only, &none, error)->apply(grep, none, error);
-      }
-      if (grep->help) return true;
-      continue;
-    }
-    std::string value;
-    const GrepOption* option = Match(args, &i, &value, error);
-    if (option == nullptr) {
-      *error = IsVokhostOption(arg)
-                   ? "vokhost's own options come before the command, as in "
-                     "vokhost " +
-                         arg + " grep ..."
-                   : "unknown option '" + Shown(arg) + "'";
-      return false;
-    }
-    if (!error->empty() || !option->apply(grep, value, error)) return false;
-    if (grep->help) return true;
   }
+  std::vector<std::string> operands;
+  size_t at = 0;
+  if (!ParseOptions<GrepOptions>(kGrepOptions, expanded, &at, Operands::Mixed,
+                                 grep, &operands, error, &UnknownGrepOption))
+    return false;
+  if (grep->help) return true;
   if (operands.empty()) {
     *error = "a PATTERN is needed: the text to look for";
     return false;

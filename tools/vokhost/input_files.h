@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "ops/method_rules.h"
+
 namespace vokhost {
 
-// The longest string the host holds, in bytes.
-inline constexpr uint64_t kLongestHostString = 2147483647;
+// The longest string the host holds, in bytes: the plug-in's own limit.
+inline constexpr uint64_t kLongestHostString = kMaxResultLength;
 
 // Opens a file for reading. False with a message naming the file and the
 // reason, a directory included.

@@ -18,17 +18,18 @@ namespace vokhost {
 
 // Runs `work` over `files` (none: standard input), the lines ending at
 // `lineEnd`, counted in *tally. Work has:
-//   void StartInput(const std::string& name, const std::string& prefix);
+//   void StartInput(const std::string& prefix);  // before an input's lines
 //   void Line(const TextLine& line, const LinePlace& place);
 //   void EndInput(const std::string& prefix);  // after an input read whole
+// where `prefix` begins each line's message ("vokhost: file 'a.csv', ");
+// and may have:
+//   void StartFile(const std::string& file);  // the input as given, first
 //   const CsvRules* Records();  // the CSV rules, or null to read lines
 //   void Record(const CsvRecordView& record, const std::string& prefix);
-// where `name` is the input as given ("-" for standard input) and `prefix`
-// begins each message about it ("vokhost: file 'a.csv', "). Returns kExitOk;
-// kExitUsage when a file could not be opened (as every command treats such a
-// file); the status of a read that failed; or, when the output failed, at once
-// the status its input ended with (its message is out). A template, so that the
-// work on each line is compiled into the loop.
+// Returns kExitOk; kExitUsage when a file could not be opened (as every command
+// treats such a file); the status of a read that failed; or, when the output
+// failed, at once the status its input ended with (its message is out). A
+// template, so that the work on each line is compiled into the loop.
 template <typename Work>
 int ForEachInput(const std::vector<std::string>& files, char lineEnd,
                  LineTally* tally, Work& work) {
@@ -51,20 +52,24 @@ int ForEachInput(const std::vector<std::string>& files, char lineEnd,
     }
     // Every line's message names the program and the input, one or many.
     const std::string prefix = "vokhost: " + name + ", ";
-    work.StartInput(file, prefix);
-    const CsvRules* records = work.Records();
-    const int ended =
-        records != nullptr
-            ? ForEachCsvRecord(fd, name, prefix, *records, tally,
-                               [&](const CsvRecordView& record) {
-                                 work.Record(record, prefix);
-                               })
-            : ForEachLine(
-                  fd, name, tally,
-                  [&](const TextLine& line, const LinePlace& place) {
-                    work.Line(line, place);
-                  },
-                  prefix, lineEnd);
+    if constexpr (requires { work.StartFile(file); }) work.StartFile(file);
+    work.StartInput(prefix);
+    const CsvRules* records = nullptr;
+    if constexpr (requires { work.Records(); }) records = work.Records();
+    int ended = kExitOk;
+    if (records != nullptr) {
+      if constexpr (requires { work.Records(); })
+        ended = ForEachCsvRecord(
+            fd, name, prefix, *records, tally,
+            [&](const CsvRecordView& record) { work.Record(record, prefix); });
+    } else {
+      ended = ForEachLine(
+          fd, name, tally,
+          [&](const TextLine& line, const LinePlace& place) {
+            work.Line(line, place);
+          },
+          prefix, lineEnd);
+    }
     if (ended == kExitOk) work.EndInput(prefix);
     CloseInput(fd);
     if (OutputFailed()) return ended;

@@ -1,38 +1,39 @@
-// The separators of one line after another, found by the library over as
-// much of the input as the reader holds. One search serves many lines: a
-// separator without a line feed never spans a line end, and characters
-// start afresh after each line feed, so the separators a search from a
-// line's start finds in that line are exactly those of the line alone,
-// but for one that runs into the line's CR LF, which is left out. A
-// separator with a line feed is in no line at all.
+// The separators of one line after another, found by one search of the
+// library (vok_search) over as much of the input as the reader holds. One
+// search serves many lines: a separator without a line feed never spans a
+// line end, and characters start afresh after each line feed, so the
+// separators a search from a line's start finds in that line are exactly
+// those of the line alone, but for one that runs into the line's CR LF,
+// which is left out. A separator with a line feed is in no line at all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "include/vokstr.h"
 #include "tools/vokhost/line_loop.h"
 #include "tools/vokhost/text_lines.h"
 
 namespace vokhost {
 
-// Offsets one search writes at most; the next search resumes after them.
+// Offsets the search hands out at a time.
 inline constexpr size_t kHitsAtOnce = 4096;
 
 struct SeparatorHits {
   std::string_view separator;
   unsigned flags = 0;     // the library's comparison flags
   bool inNoLine = false;  // the separator holds the lines' end byte
-  // The search: bytes [0, length) from `base`, a line's start, in the
-  // lines' block `block` (LinePlace).
+  // The search over the bytes from `base`, a line's start, in the lines'
+  // block `block` (LinePlace); null base: none yet, or it failed.
   const char* base = nullptr;
-  size_t length = 0;
   uint64_t block = 0;
+  vok_search* search = nullptr;   // null when a line's bytes need none
   uint64_t offsets[kHitsAtOnce];  // of the hits found, from base
   size_t written = 0;
   size_t next = 0;    // the first hit not handed out
-  bool more = false;  // the search may find more from `resume` on
-  uint64_t resume = 0;
+  bool more = false;  // the search may find more
+  size_t ahead = 0;   // the bytes from base it searches
   // The line being cut: its text's offset from base and length.
   size_t lineStart = 0;
   size_t lineLength = 0;
@@ -40,6 +41,7 @@ struct SeparatorHits {
   SeparatorHits() = default;
   SeparatorHits(const SeparatorHits&) = delete;
   SeparatorHits& operator=(const SeparatorHits&) = delete;
+  ~SeparatorHits() { vok_search_free(search); }
 };
 
 // Ready for the first line of an input, with the separator (not empty;
@@ -53,13 +55,15 @@ inline void BeginLine(SeparatorHits* hits, const TextLine& line,
                       const LinePlace& place) {
   SeparatorHits& h = *hits;
   if (h.base == nullptr || place.block != h.block) {
-    // A search from this line's start over all the reader holds from it.
+    // A search from this line's start over all the reader holds from it,
+    // started when the first hit is asked for.
+    vok_search_free(h.search);
+    h.search = nullptr;
     h.base = line.text.data();
-    h.length = place.ahead.size();
     h.block = place.block;
     h.written = h.next = 0;
     h.more = !h.inNoLine;
-    h.resume = 0;
+    h.ahead = place.ahead.size();
     h.lineStart = 0;
   } else {
     h.lineStart = static_cast<size_t>(line.text.data() - h.base);
@@ -67,8 +71,9 @@ inline void BeginLine(SeparatorHits* hits, const TextLine& line,
   h.lineLength = line.text.size();
 }
 
-// NextHit past the hits the search has handed out: searches on, then
-// takes the next hit as NextHit does.
+// NextHit past the hits the search has handed out: the search goes on
+// (started first, when it is not yet), then the next hit is taken as
+// NextHit takes it.
 int NextHitAfterSearch(SeparatorHits* hits, size_t* at);
 
 // The offset in the line of its next separator: 1 with *at set, 0 when

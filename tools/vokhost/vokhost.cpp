@@ -1,7 +1,8 @@
 // The vokhost command: loads the plug-in through the stand-in host and
 // lists or calls the methods it registers, once or once per input line
-// (the text methods per line done by the C library, as the plug-in does
-// them), or cuts fields out of Shift_JIS lines with the C library alone.
+// (the text methods on each line as the source found by the C library,
+// with the plug-in's rules from ops/), or cuts fields out of Shift_JIS
+// lines with the C library alone.
 #include <array>
 #include <string>
 #include <vector>
@@ -11,11 +12,9 @@
 #include "host/stand_in_host.h"
 #include "ops/status.h"
 #include "tools/vokhost/call_arguments.h"
-#include "tools/vokhost/cut_command.h"
-#include "tools/vokhost/cut_options.h"
 #include "tools/vokhost/exit_status.h"
-#include "tools/vokhost/grep_command.h"
 #include "tools/vokhost/library_mode.h"
+#include "tools/vokhost/line_commands.h"
 #include "tools/vokhost/line_loop.h"
 #include "tools/vokhost/method_calls.h"
 #include "tools/vokhost/output_stream.h"
@@ -134,43 +133,54 @@ int RunLines(const CallArguments& arguments, const VokhostOptions& options,
   return TallyExitStatus(tally);
 }
 
-// One of the plug-in's text methods once per line, done by the library:
-// the same results and statuses, without the stand-in host.
-int RunTextLines(TextMethod text, const host::RegisteredMethod& method,
-                 const CallArguments& arguments,
-                 const VokhostOptions& options) {
+// The String arguments of a text method called per line, in order, with
+// the line's place among them.
+struct TextStrings {
   std::array<std::string_view, 4> strings{};
-  size_t lineString = 0;
-  size_t count = 0;
+  size_t line = 0;  // which of them is the line
   int32_t field = 0;
+};
+
+TextStrings TextStringsOf(const host::RegisteredMethod& method,
+                          const CallArguments& arguments) {
+  TextStrings t;
+  size_t count = 0;
   for (size_t i = 0; i < method.parameters.size(); ++i) {
     if (method.parameters[i] == host::ValueType::Integer) {
-      field = arguments.values[i].integer;
+      t.field = arguments.values[i].integer;
       continue;
     }
-    if (i == arguments.linesIndex) lineString = count;
-    strings[count++] = arguments.values[i].bytes;
+    if (i == arguments.linesIndex) t.line = count;
+    t.strings[count++] = arguments.values[i].bytes;
   }
-  const unsigned flags = LibraryFlags(options.mode);
-  ResultBlock block;
-  // The lines themselves as the source: one search serves many lines.
+  return t;
+}
+
+// Whether the per-line path does the text method: the line is the source
+// and the separator (or old string) is not empty, so that one search of
+// the library serves many lines. Every other call goes to the plug-in.
+bool TakesLinePath(const TextStrings& t) {
+  return t.line == 0 && !t.strings[1].empty();
+}
+
+// One of the plug-in's text methods once per line on the per-line path:
+// the separators found by the library, the plug-in's rules for the results
+// and statuses (ops/), without the stand-in host.
+int RunTextLines(TextMethod text, const TextStrings& t,
+                 const CallArguments& arguments,
+                 const VokhostOptions& options) {
+  SeparatorHits hits;
+  StartHits(&hits, t.strings[1], LibraryFlags(options.mode), LineEnd(options));
   const bool replaces =
       text == TextMethod::ReplaceAll || text == TextMethod::Replace;
-  const bool fromHits = lineString == 0 && !strings[1].empty() &&
-                        (text != TextMethod::NthField || field >= 1);
-  SeparatorHits hits;
-  if (fromHits) StartHits(&hits, strings[1], flags, LineEnd(options));
   std::string replaced;
   return RunLines(
       arguments, options, true,
       [&](const TextLine& line, const LinePlace& place, int32_t* status) {
-        strings[lineString] = line.text;
         const TextResult result =
-            !fromHits
-                ? CallTextMethod(text, strings.data(), field, flags, &block)
-            : replaces
-                ? ReplaceInLine(text, strings[2], line, place, &hits, &replaced)
-                : FieldsOfLine(text, field, line, place, &hits);
+            replaces ? ReplaceInLine(text, t.strings[2], line, place, &hits,
+                                     &replaced)
+                     : FieldsOfLine(text, t.field, line, place, &hits);
         *status = result.status;
         if (text != TextMethod::CountFields && options.raw) {
           WriteOutputLine(result.bytes, line.ending);  // without a call more
@@ -213,8 +223,12 @@ int RunCall(const VokhostOptions& options) {
   if (!ReadCallArguments(method, options, &arguments, &error))
     return UsageError(error);
   if (options.lines) {
-    if (const TextMethod text = TextMethodOf(method); text != TextMethod::None)
-      return RunTextLines(text, method, arguments, options);
+    if (const TextMethod text = TextMethodOf(method);
+        text != TextMethod::None) {
+      const TextStrings strings = TextStringsOf(method, arguments);
+      if (TakesLinePath(strings))
+        return RunTextLines(text, strings, arguments, options);
+    }
   }
   Prepare(arguments, &call);
   if (options.lines)
@@ -270,33 +284,12 @@ int Run(const std::vector<std::string>& args) {
                              : "vokhost " VOKHOST_VERSION "\n");
     return FlushedExitStatus();
   }
-  if (options.command == "cut") {
-    CutOptions cut;
-    if (!ParseCutOptions(options.arguments, &cut, &error))
-      return UsageError("cut: " + error);
-    if (cut.csv && options.zeroTerminated)
-      return UsageError(
-          "cut: --csv reads records that end at CR LF, LF or CR; -z goes "
-          "without it");
-    if (cut.help) {
-      WriteOutput(CutUsage());
-      return FlushedExitStatus();
-    }
-    return RunCut(options, cut);  // the library's own: no plug-in
-  }
-  if (options.command == "grep") {
-    GrepOptions grep;
-    if (!ParseGrepOptions(options.arguments, &grep, &error))
-      return UsageError("grep: " + error);
-    if (grep.csv && (options.zeroTerminated || grep.zeroTerminated))
-      return UsageError(
-          "grep: --csv reads records that end at CR LF, LF or CR; -z goes "
-          "without it");
-    if (grep.help) {
-      WriteOutput(GrepUsage());
-      return FlushedExitStatus();
-    }
-    return RunGrep(options, grep);
+  if (const LineCommand* command = FindLineCommand(options.command)) {
+    // The library's own: no plug-in.
+    std::string usage;
+    const int status = command->run(options, &usage);
+    if (!usage.empty()) return UsageError(options.command + ": " + usage);
+    return status;
   }
 
   host::LoadedPlugin plugin;

@@ -1,95 +1,86 @@
 #include "tools/vokhost/vokhost_options.h"
 
 #include "tools/vokhost/argument_bytes.h"
+#include "tools/vokhost/line_commands.h"
+#include "tools/vokhost/option_table.h"
 #include "tools/vokhost/terminal_encoding.h"
 
 namespace vokhost {
 namespace {
 
-// The options with a value, and those without.
-constexpr std::string_view kValueOptions[] = {"--plugin", "--mode"};
-constexpr std::string_view kFlagOptions[] = {
-    "--lines",           "--raw", "--hex",  "-q",       "--quiet", "-z",
-    "--zero-terminated", "-h",    "--help", "--version"};
+// The options before the command.
+constexpr Option<VokhostOptions> kGlobalOptions[] = {
+    {"", "--plugin", true,
+     [](VokhostOptions* o, const std::string& value, std::string*) {
+       o->pluginPath = value;
+       return true;
+     }},
+    {"", "--mode", true,
+     [](VokhostOptions* o, const std::string& value, std::string* error) {
+       int32_t mode = 0;
+       if (!ParseInt32(value, &mode)) {
+         *error = "--mode needs a decimal 32-bit integer, not '" +
+                  Shown(value) + "'";
+         return false;
+       }
+       o->mode = mode;
+       return true;
+     }},
+    {"", "--lines", false, &SetFlag<&VokhostOptions::lines>},
+    {"", "--raw", false, &SetFlag<&VokhostOptions::raw>},
+    {"", "--hex", false, &SetFlag<&VokhostOptions::hex>},
+    {"-q", "--quiet", false, &SetFlag<&VokhostOptions::quiet>},
+    {"-z", "--zero-terminated", false,
+     &SetFlag<&VokhostOptions::zeroTerminated>},
+    {"-h", "--help", false, &SetFlag<&VokhostOptions::help>, true},
+    {"", "--version", false, &SetFlag<&VokhostOptions::version>, true},
+};
+
+// The commands: the plug-in's two, and the line commands
+// (tools/vokhost/line_commands.h), which take every argument after their
+// name as their own (their options and files).
+std::string CommandNames() {
+  std::vector<std::string_view> names = {"methods", "call"};
+  for (std::string_view name : LineCommandNames()) names.push_back(name);
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i];
+  }
+  return text;
+}
 
 }  // namespace
 
 bool IsVokhostOption(std::string_view arg) {
-  for (std::string_view option : kValueOptions)
-    if (arg == option) return true;
-  for (std::string_view option : kFlagOptions)
-    if (arg == option) return true;
-  return false;
+  return IsOptionOf<VokhostOptions>(kGlobalOptions, std::string(arg));
 }
 
 bool ParseVokhostOptions(const std::vector<std::string>& args,
                          VokhostOptions* options, std::string* error) {
   size_t i = 0;
   // Options come before the command; everything after it is arguments.
-  for (; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h") {
-      options->help = true;
-      return true;
-    }
-    if (arg == "-q") {
-      options->quiet = true;
-      continue;
-    }
-    if (arg == "-z") {
-      options->zeroTerminated = true;
-      continue;
-    }
-    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) break;
-    if (arg == "--help") {
-      options->help = true;
-      return true;
-    }
-    if (arg == "--version") {
-      options->version = true;
-      return true;
-    }
-    if (arg == "--lines") {
-      options->lines = true;
-    } else if (arg == "--raw") {
-      options->raw = true;
-    } else if (arg == "--hex") {
-      options->hex = true;
-    } else if (arg == "--quiet") {
-      options->quiet = true;
-    } else if (arg == "--zero-terminated") {
-      options->zeroTerminated = true;
-    } else if (arg == "--plugin" || arg == "--mode") {
-      if (i + 1 >= args.size()) {
-        *error = arg + " needs a value";
-        return false;
-      }
-      const std::string& value = args[++i];
-      if (arg == "--plugin") {
-        options->pluginPath = value;
-      } else {
-        int32_t mode = 0;
-        if (!ParseInt32(value, &mode)) {
-          *error = "--mode needs a decimal 32-bit integer, not '" +
-                   Shown(value) + "'";
-          return false;
-        }
-        options->mode = mode;
-      }
-    } else {
-      *error = "unknown option '" + Shown(arg) + "'";
-      return false;
-    }
-  }
+  if (!ParseOptions<VokhostOptions>(kGlobalOptions, args, &i,
+                                    Operands::AfterOptions, options, nullptr,
+                                    error))
+    return false;
+  if (options->help || options->version) return true;
   if (options->raw && options->hex) {
     *error = "--raw and --hex exclude each other";
     return false;
   }
   if (i >= args.size()) {
-    *error = "no command given (methods, call, cut or grep)";
+    *error = "no command given (" + CommandNames() + ")";
     return false;
   }
   options->command = args[i++];
+  const bool lineCommand = FindLineCommand(options->command) != nullptr;
+  if (!lineCommand && options->command != "methods" &&
+      options->command != "call") {
+    *error = "unknown command '" + Shown(options->command) + "' (" +
+             CommandNames() + ")";
+    return false;
+  }
   if (options->command == "methods") {
     if (i < args.size()) {
       *error = "methods takes no arguments";
@@ -102,7 +93,7 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     }
     return true;
   }
-  if (options->command == "cut" || options->command == "grep") {
+  if (lineCommand) {
     if (options->lines) {
       *error = options->command +
                " reads its input line by line itself; --lines is for call";
@@ -111,11 +102,6 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
     options->arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i),
                               args.end());
     return true;
-  }
-  if (options->command != "call") {
-    *error = "unknown command '" + Shown(options->command) +
-             "' (methods, call, cut or grep)";
-    return false;
   }
   if (i >= args.size()) {
     *error = "call needs a method name";
@@ -223,8 +209,9 @@ Options (before the command):
   --lines        read the first String argument given as @FILE or - line
                  by line (LF or CR LF) and call the method once per line
                  (vok_CountFields, vok_NthField, vok_ReplaceAll and
-                 vok_Replace run in the engine built into vokhost, with the
-                 plug-in's results and statuses); results go out as they
+                 vok_Replace on the line as the source run in the engine
+                 built into vokhost, by the plug-in's own rules for results
+                 and statuses); results go out as they
                  are made, and before vokhost waits for more input, so it
                  works at the end of a pipe
   --raw          write String results as raw Shift_JIS bytes
