@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "capi/block_classes.h"
+#include "capi/blocks_avx2.h"
 #include "sjis/sjis_chars.h"
 
 namespace {
@@ -19,10 +21,8 @@ bool AllAscii(const unsigned char* p) {
   return (word & 0x8080808080808080u) == 0;
 }
 
-}  // namespace
-
-size_t FirstInvalidByte(const unsigned char* text, size_t n) {
-  size_t i = 0;
+// The first such byte from `i`, a character start, one character at a time.
+size_t FirstInvalidFrom(const unsigned char* text, size_t i, size_t n) {
   while (i < n) {
     if (n - i >= 8 && AllAscii(text + i)) {
       i += 8;
@@ -38,4 +38,28 @@ size_t FirstInvalidByte(const unsigned char* text, size_t n) {
     }
   }
   return n;
+}
+
+}  // namespace
+
+size_t FirstInvalidByte(const unsigned char* text, size_t n) {
+  size_t from = 0;
+#if defined(VOK_BLOCK_CLASSES)
+  BlocksRead read{false, 0};
+  switch (BlockLoopsInUse()) {
+#if defined(VOK_BLOCKS_AVX2)
+    case 2:
+      read = FirstInvalidInBlocksAvx2(text, n);
+      break;
+#endif
+    case 1:
+      read = FirstInvalidInBlocks(text, n);
+      break;
+    default:
+      break;
+  }
+  if (read.found) return read.at;
+  from = read.at;
+#endif
+  return FirstInvalidFrom(text, from, n);
 }

@@ -5,6 +5,7 @@
 #include "capi/occurrences.h"
 #include "capi/replacement.h"
 #include "capi/search_cursor.h"
+#include "capi/span_args.h"
 #include "capi/validate.h"
 #include "include/vokstr.h"
 #include "sjis/heap.h"
@@ -15,17 +16,6 @@
 #endif
 
 namespace {
-
-// A span may be null only when it is empty.
-bool SpanOk(const void* bytes, size_t length) {
-  return bytes != nullptr || length == 0;
-}
-
-const unsigned char* Bytes(const void* bytes) {
-  static const unsigned char kNothing = 0;
-  return bytes != nullptr ? static_cast<const unsigned char*>(bytes)
-                          : &kNothing;
-}
 
 // The query for a text and a pattern, or the status that refuses them.
 int MakeQuery(const void* text, size_t textLength, const void* pattern,

@@ -52,6 +52,12 @@ set(VOK_CAPI_SOURCES
   capi/csv_split.cpp
   capi/csv_api.cpp
   capi/vokstr_api.cpp
+  capi/cp932_tables.cpp
+  capi/decode.cpp
+  capi/encode.cpp
+  capi/inspect.cpp
+  capi/blocks_avx2.cpp
+  capi/conversion_api.cpp
 )
 
 # Everything the fuzz targets compile with their own flags.
@@ -66,6 +72,8 @@ function(vok_kernel_flags prefix)
     set_source_files_properties(${prefix}sjis/scan_sse2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-msse2")
     set_source_files_properties(${prefix}sjis/scan_avx2.cpp
+      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
+    set_source_files_properties(${prefix}capi/blocks_avx2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
     # Only where the kernel is carried (VOK_CARRIES_AVX512: 64-bit x86
     # outside Windows); elsewhere the file compiles to nothing, and none of

@@ -17,6 +17,7 @@
 #include "capi/query.h"
 #include "fuzz/fuzz_checks.h"
 #include "tests/support/capi_check.h"
+#include "tests/support/conversion_check.h"
 #include "tests/support/csv_check.h"
 #include "tests/support/kernel_runner.h"
 
@@ -276,6 +277,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KernelsAgreeDirectly(in);
   CApiAgrees(in);
   CsvAgrees(in);
+  // The conversion of the same text, cut where the input's bytes say.
+  uint32_t seed = 2166136261u;
+  for (size_t k = 0; k < size; ++k) seed = (seed ^ data[k]) * 16777619u;
+  const std::string conversion = conversion_check::Fault(in.source, seed);
+  FUZZ_CHECK(conversion.empty(), "conversion: " + conversion);
 
   EndInput();
   return 0;

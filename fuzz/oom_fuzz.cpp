@@ -13,7 +13,9 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "include/vokstr.h"
+#include "tests/support/conversion_check.h"
 #include "tests/support/csv_check.h"
+#include "tests/support/scripted_heap.h"
 
 namespace fuzz {
 namespace {
@@ -189,6 +191,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Sweep(Op::Replace, in, h, 0);
   SweepCApi(in);
   SweepCsv(in);
+  // The conversion asks the heap for nothing: with every request refused
+  // it gives what it gives.
+  scripted_heap::Reset();
+  scripted_heap::RefuseRequest(1, true);
+  const std::string conversion = conversion_check::Fault(in.source, 0x030507u);
+  FUZZ_CHECK(conversion.empty() && scripted_heap::RequestCount() == 0,
+             "conversion with the heap refusing: " + conversion);
+  scripted_heap::Reset();
 
   EndInput();
   return 0;

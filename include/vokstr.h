@@ -266,6 +266,136 @@ VOK_API int vok_replace(const void* text, size_t text_len, const void* old_,
 VOK_API int vok_validate(const void* text, size_t text_len,
                          size_t* first_invalid);
 
+/* Conversion between CP932 and UTF-8.
+ *
+ * The tables are those of Windows' code page 932: every pair CP932
+ * assigns, and also the single bytes 0x80 (U+0080), 0xA0 (U+F8F0) and
+ * 0xFD-0xFF (U+F8F1-U+F8F3); the user-defined codes F040-F9FC are
+ * U+E000-U+E757. Encoding writes, for a character CP932 holds more than
+ * once, the code Windows writes (U+2170 as FA 40, never EE EF), and never
+ * a look-alike of a character CP932 lacks.
+ *
+ * Both directions stream: the caller declares the state (vok_decoder,
+ * vok_encoder), initialises it, and passes the input in pieces of any
+ * size; a character cut between two pieces is carried in the state, so
+ * the output is the same wherever the input is cut. The state is the
+ * caller's alone: no call keeps a pointer into it or into the input. */
+
+/* Conversion policies, given when the state is initialised. */
+#define VOK_STRICT 0u  /* stop at input that does not convert */
+#define VOK_REPLACE 1u /* write U+FFFD (decoding) or '?' (encoding) for it */
+
+/* What a conversion call reports besides an error (non-negative: the
+ * vok_progress out-parameter is written). */
+#define VOK_OUTPUT_FULL 1 /* the output space ran out; call again with the rest */
+#define VOK_INVALID 2     /* VOK_STRICT met input that does not convert */
+
+/* What did not convert (vok_progress.bad_kind). */
+#define VOK_BAD_BYTE 1       /* a byte that starts no character: 0x81-0x9F or
+                              * 0xE0-0xFC not followed by a trail byte */
+#define VOK_BAD_UNASSIGNED 2 /* a lead and a trail byte that no table assigns */
+#define VOK_BAD_TRUNCATED 3  /* a character cut by the end of the input */
+#define VOK_BAD_UTF8 4       /* encoding: bytes that are not UTF-8 */
+#define VOK_BAD_UNMAPPED 5   /* encoding: a character CP932 does not hold */
+
+/* What one conversion call did. */
+typedef struct vok_progress {
+  size_t read;     /* bytes of this call's input consumed */
+  size_t written;  /* bytes written to this call's output */
+  /* Set for VOK_INVALID, and 0 otherwise: */
+  uint64_t bad_at;   /* the first byte that does not convert, counted from
+                      * the first byte the state was given */
+  uint32_t bad_len;  /* how many bytes it spans */
+  uint32_t bad_kind; /* VOK_BAD_* */
+} vok_progress;
+
+/* The state of a decoder, CP932 to UTF-8. Its members are the library's:
+ * read none, write none, copy it only between calls. */
+typedef struct vok_decoder {
+  uint64_t consumed_; /* bytes given so far */
+  uint32_t flags_;
+  uint8_t held_;      /* a lead byte carried to the next call, if held_n_ */
+  uint8_t held_n_;
+  uint8_t stopped_;   /* VOK_INVALID reported: the next call goes on past it */
+  uint8_t reserved_;
+} vok_decoder;
+
+/* The state of an encoder, UTF-8 to CP932, in the same terms. */
+typedef struct vok_encoder {
+  uint64_t consumed_;
+  uint32_t flags_;
+  uint8_t held_[3]; /* the start of a UTF-8 sequence carried to the next call */
+  uint8_t held_n_;
+} vok_encoder;
+
+/* Output space that always takes a whole call's input: decoding writes at
+ * most 3 bytes for each byte read or held, encoding at most one for each. */
+#define VOK_DECODE_BOUND(in_len) (3 * ((size_t)(in_len) + 1))
+#define VOK_ENCODE_BOUND(in_len) ((size_t)(in_len) + 4)
+
+/* A fresh state with policy `flags` (VOK_STRICT or VOK_REPLACE); an
+ * unknown flag gives VOK_ERR_ARGUMENT and leaves *state unchanged. */
+VOK_API int vok_decoder_init(vok_decoder* state, unsigned flags);
+VOK_API int vok_encoder_init(vok_encoder* state, unsigned flags);
+
+/* Converts in[0, in_len) into out[0, out_cap), which must not overlap it.
+ * `last` non-zero says no input follows: a character the input's end cuts
+ * is then reported (VOK_BAD_TRUNCATED) or replaced, and the state is fresh
+ * again afterwards. Returns:
+ *  - VOK_OK: the whole input read (a partial character at its end held
+ *    unless `last`);
+ *  - VOK_OUTPUT_FULL: progress->read bytes read, the rest is for the next
+ *    call (a call with out_cap >= VOK_DECODE_BOUND(in_len), or
+ *    VOK_ENCODE_BOUND, never gives it);
+ *  - VOK_INVALID (VOK_STRICT only): everything before the bad bytes is
+ *    converted and written; progress->bad_* say what and where. The next
+ *    call goes on with in + progress->read, past the bad bytes the way
+ *    VOK_REPLACE would: so a caller may write what it likes in their
+ *    place and continue;
+ *  - VOK_ERR_ARGUMENT: a null state or progress, or a null span with a
+ *    non-zero length; nothing is read, written or changed.
+ * Where decoding resumes after bytes that do not decode is where Python's
+ * cp932 codec resumes with errors='replace': one byte after the start of
+ * the bad bytes (so bad_len 2, for an unassigned pair, still resumes at
+ * its trail byte, which may start a character). Encoding resumes after
+ * the bad bytes: after each maximal part of an ill-formed UTF-8 sequence
+ * (one '?' for each, as Python's UTF-8 decoder gives one U+FFFD), or
+ * after an unmapped character (one '?'). Surrogates, overlong forms and
+ * code points past U+10FFFF are not UTF-8. */
+VOK_API int vok_decode(vok_decoder* state, const void* in, size_t in_len,
+                       int last, void* out, size_t out_cap,
+                       vok_progress* progress);
+VOK_API int vok_encode(vok_encoder* state, const void* in, size_t in_len,
+                       int last, void* out, size_t out_cap,
+                       vok_progress* progress);
+
+/* What a CP932 text holds, read from its first byte as vok_validate reads
+ * it, a byte that starts no character counting as one and the reading
+ * going on at the next byte. */
+typedef struct vok_inspection {
+  uint64_t first_invalid;    /* vok_validate's answer */
+  uint64_t first_undecodable; /* where VOK_STRICT decoding stops, or text_len */
+  uint64_t ascii;            /* 0x00-0x7F */
+  uint64_t kana;             /* half-width kana, 0xA1-0xDF */
+  uint64_t jis_x0208;        /* pairs of JIS X 0208 (lead 81-84, 88-9F, E0-EA) */
+  uint64_t nec_row13;        /* NEC row 13, lead 87 */
+  uint64_t nec_ibm;          /* NEC-selected IBM extensions, lead ED, EE */
+  uint64_t ibm;              /* IBM extensions, lead FA-FC */
+  uint64_t user_defined;     /* lead F0-F9 */
+  uint64_t single_extra;     /* 0x80, 0xA0, 0xFD-0xFF: decoded, not characters */
+  uint64_t unassigned;       /* lead and trail bytes that no table assigns */
+  uint64_t invalid;          /* other bytes that start no character */
+  uint64_t round_trip_changes;   /* characters whose code comes back
+                                  * different after decode and encode */
+  uint64_t first_round_trip_change; /* the first's offset, or text_len */
+  uint64_t strict_sjis_reject; /* where a decoder of JIS X 0208 alone
+                                * (Python's shift_jis) stops, or text_len */
+} vok_inspection;
+
+/* Inspects text[0, text_len). */
+VOK_API int vok_inspect(const void* text, size_t text_len,
+                        vok_inspection* report);
+
 /* The library's version, "MAJOR.MINOR.PATCH". */
 VOK_API const char* vok_version(void);
 

@@ -9,8 +9,8 @@ packages=""
 for group in $groups; do
   case "$group" in
     build) packages="$packages cmake ninja-build g++ help2man g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix wine wine32:i386 wine64 g++-aarch64-linux-gnu" ;;
-    test) packages="$packages libgtest-dev googletest parallel qemu-user pkg-config" ;;
-    bench) packages="$packages libbenchmark-dev libicu-dev gnuplot-nox python3 manpages-ja nkf time" ;;
+    test) packages="$packages libgtest-dev googletest parallel qemu-user pkg-config libicu-dev" ;;
+    bench) packages="$packages libbenchmark-dev libicu-dev gnuplot-nox python3 manpages-ja nkf time librust-encoding-rs-dev" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev llvm" ;;
     coverage) packages="$packages gcovr python3" ;;
     package) packages="$packages zip unzip" ;;

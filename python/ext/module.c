@@ -131,6 +131,17 @@ static PyMethodDef functions[] = {
      NULL},
     {"validate", vok_py_validate, METH_O, validate_doc},
     {"kernel", kernel, METH_NOARGS, kernel_doc},
+    {"decode", KEYWORDS(vok_py_decode), METH_VARARGS | METH_KEYWORDS,
+     vok_py_decode_doc},
+    {"to_utf8", KEYWORDS(vok_py_to_utf8), METH_VARARGS | METH_KEYWORDS,
+     vok_py_to_utf8_doc},
+    {"_decode", KEYWORDS(vok_py_decode_part), METH_VARARGS | METH_KEYWORDS,
+     NULL},
+    {"encode", KEYWORDS(vok_py_encode), METH_VARARGS | METH_KEYWORDS,
+     vok_py_encode_doc},
+    {"from_utf8", KEYWORDS(vok_py_from_utf8), METH_VARARGS | METH_KEYWORDS,
+     vok_py_from_utf8_doc},
+    {"inspect", vok_py_inspect, METH_O, vok_py_inspect_doc},
     {NULL, NULL, 0, NULL},
 };
 

@@ -22,4 +22,18 @@ PyObject* vok_py_csv_arrays(PyObject* self, PyObject* args, PyObject* kwargs);
 /* Adds vokstr.RecordTooLong to the module: 0, or -1 with an exception. */
 int vok_py_records_ready(PyObject* module);
 
+/* Conversion between CP932 and UTF-8 (decode.c, encode.c, inspect.c),
+ * each with its documentation. */
+PyObject* vok_py_decode(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_to_utf8(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_decode_part(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_encode(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_from_utf8(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_inspect(PyObject* self, PyObject* data);
+extern const char vok_py_decode_doc[];
+extern const char vok_py_to_utf8_doc[];
+extern const char vok_py_encode_doc[];
+extern const char vok_py_from_utf8_doc[];
+extern const char vok_py_inspect_doc[];
+
 #endif

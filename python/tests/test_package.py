@@ -26,9 +26,8 @@ def test_stubs_match_the_signatures():
     tree = ast.parse((package / "__init__.pyi").read_text())
     stubs = {f.name: f.args for f in tree.body
              if isinstance(f, ast.FunctionDef)}
-    functions = [n for n in vokstr.__all__
-                 if not isinstance(getattr(vokstr, n), type)]
-    assert sorted(stubs) == sorted(functions)
+    classes = [c.name for c in tree.body if isinstance(c, ast.ClassDef)]
+    assert sorted([*stubs, *classes]) == sorted(vokstr.__all__)
     for name, args in stubs.items():
         stub = ([(a.arg, P.POSITIONAL_ONLY) for a in args.posonlyargs] +
                 [(a.arg, P.POSITIONAL_OR_KEYWORD) for a in args.args] +

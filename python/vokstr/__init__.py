@@ -1,5 +1,6 @@
 """Shift_JIS (cp932) bytes counted, searched, split and replaced where
-characters start, without decoding.
+characters start, without decoding; and converted to str or UTF-8 and
+back with Windows' table.
 
 A pattern such as b'\\\\' or b'|' never matches the second byte of a
 double-byte character (the 5C of 表, the 7C of ポ), as it does with the
@@ -12,6 +13,8 @@ as Python's csv module does.
 """
 
 from ._csv import csv_reader, read_csv
+from ._conversion import IncrementalDecoder, IncrementalEncoder, Inspection
+from ._conversion import inspect
 from ._vokstr import (
     RecordTooLong,
     __version__,
@@ -19,28 +22,40 @@ from ._vokstr import (
     csv_columns,
     csv_rows,
     count,
+    decode,
+    encode,
     find,
     find_all,
+    from_utf8,
     kernel,
     replace,
     rows,
     split,
+    to_utf8,
     validate,
 )
 
 __all__ = [
     "RecordTooLong",
+    "IncrementalDecoder",
+    "IncrementalEncoder",
+    "Inspection",
     "columns",
     "csv_columns",
     "csv_reader",
     "csv_rows",
     "count",
+    "decode",
+    "encode",
     "find",
     "find_all",
+    "from_utf8",
+    "inspect",
     "kernel",
     "read_csv",
     "replace",
     "rows",
     "split",
+    "to_utf8",
     "validate",
 ]

@@ -68,3 +68,36 @@ def read_csv(
     fold: bool = ...,
     record_limit: int = ...,
 ) -> Any: ...
+import codecs as _codecs
+
+def decode(data: _Buffer, /, errors: str | None = ...) -> str: ...
+def to_utf8(data: _Buffer, /, errors: str | None = ...) -> bytes: ...
+def encode(text: str, /, errors: str | None = ...) -> bytes: ...
+def from_utf8(data: _Buffer, /, errors: str | None = ...) -> bytes: ...
+
+class IncrementalDecoder(_codecs.BufferedIncrementalDecoder): ...
+class IncrementalEncoder(_codecs.IncrementalEncoder): ...
+
+class Inspection:
+    length: int
+    first_invalid: int
+    first_undecodable: int
+    ascii: int
+    kana: int
+    jis_x0208: int
+    nec_row13: int
+    nec_ibm: int
+    ibm: int
+    user_defined: int
+    single_extra: int
+    unassigned: int
+    invalid: int
+    round_trip_changes: int
+    first_round_trip_change: int
+    strict_sjis_reject: int
+    @property
+    def valid(self) -> bool: ...
+    @property
+    def round_trips(self) -> bool: ...
+
+def inspect(data: _Buffer, /) -> Inspection: ...

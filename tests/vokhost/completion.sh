@@ -1,7 +1,7 @@
 #!/bin/bash
 # The bash completion of vokhost: commands, vokhost's own options and the
 # cut and grep options as their --help lists them, each once; method names
-# after call; the modes after --mode.
+# after call; the modes after --mode; the options of conv and check.
 # Usage: completion.sh COMPLETION_FILE VOKHOST
 source "$1"
 program=$2
@@ -18,7 +18,7 @@ expect() { # expect WANTED WORD...: the completions of the last WORD
     failed=1
   fi
 }
-expect "call cut" c
+expect "call cut conv check" c
 expect "grep" g
 expect "--invert-match" grep --inv
 expect "--lines" --l
@@ -30,4 +30,6 @@ expect "--zero-terminated" cut --ze
 expect "--csv" cut --cs
 expect "--quiet" --qu
 expect "0 1 2" --mode ""
+expect "--from-utf8" conv --f
+expect "--json" check --j
 exit $failed

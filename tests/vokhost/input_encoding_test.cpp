@@ -35,6 +35,35 @@ TEST(InputEncoding, TellsUtf8FromShiftJis) {
         << ::testing::PrintToString(std::string(c.bytes)) << " " << c.whole;
 }
 
+TEST(InputEncoding, TellsUtf16FromShiftJis) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view bytes;
+    bool nulLines;
+    bool utf16;
+  };
+  const Case cases[] = {
+      {"\xFF\xFE"
+       "a\0,\0\x68\x88\r\0\n\0"sv,
+       false, true},  // a,表 LE
+      {"\xFE\xFF"
+       "\0a"sv,
+       false, true},               // BE
+      {"\xFF\xFE"sv, true, true},  // a byte order mark decides alone
+      {"a\0b\0c\0\n\0"sv, false, true},
+      {"\0a\0b\0c\0\n"sv, false, true},
+      {"a\0b\0c\0\n\0"sv, true, false},  // NUL-ended lines of one byte
+      {"ab\0cd\0"sv, false, false},      // NULs at both parities
+      {"abcdefghijklmnopqrstu\0vw\0"sv, false, false},  // too few
+      {"a\0"sv, false, false},                          // one NUL alone
+      {"\x95\x5C\x8C\x76\n"sv, false, false},           // 表計 in CP932
+      {""sv, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(vokhost::LooksLikeUtf16(c.bytes, c.nulLines), c.utf16)
+        << ::testing::PrintToString(std::string(c.bytes)) << " " << c.nulLines;
+}
+
 TEST(InputEncoding, WarnsOnceNamingTheConversion) {
   const std::string utf8 =
       ScratchFile("utf8.csv", "1,\xE8\xA1\xA8\xE8\xA8\x88\xE7\xAE\x97\n");
@@ -58,6 +87,17 @@ TEST(InputEncoding, WarnsOnceNamingTheConversion) {
   EXPECT_NE(shown.err.find("(the input looks like UTF-8: iconv"),
             std::string::npos)
       << shown.err;
+  // A UTF-16 export, which would otherwise cut as bytes with NULs.
+  const std::string utf16 =
+      ScratchFile("utf16.txt", std::string("\xFF\xFE"
+                                           "1\0,\0\x68\x88\n\0",
+                                           10));
+  const Outcome wide =
+      RunVokhost({"--raw", "cut", "-d", ",", "-f", "2", utf16});
+  EXPECT_EQ(wide.err, "vokhost: file '" + utf16 +
+                          "' looks like UTF-16, not Shift_JIS: convert it "
+                          "with iconv -f UTF-16 -t CP932\n");
+  EXPECT_EQ(wide.exitCode, 0);
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ TEST(OptionTable, RefusesWithTheOptionNamed) {
       {false, {"--mode"}, "--mode needs a value"},
       {false, {"--mode=x", "methods"}, "not 'x'"},
       {false, {"--frob", "methods"}, "unknown option '--frob'"},
-      {false, {"-x"}, "unknown command '-x' (methods, call, cut or grep)"},
+      {false,
+       {"-x"},
+       "unknown command '-x' (methods, call, cut, grep, conv or check)"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -184,16 +184,16 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
       break;
     }
     if (blocks.total == 0 && rules.offset == 0 && read > 0 &&
-        !tally->looksUtf8 &&
-        LooksLikeUtf8(
-            std::string_view(block.bytes.get(), static_cast<size_t>(read))
-                .substr(0, size_t{64} << 10),
-            false)) {
-      tally->looksUtf8 = true;
-      if (!tally->quiet)
-        WriteMessage("vokhost: " + name +
-                     " looks like UTF-8, not Shift_JIS: convert it with " +
-                     std::string(kUtf8Conversion) + "\n");
+        tally->looksLike.empty()) {
+      tally->looksLike = OtherEncodingOf(
+          std::string_view(block.bytes.get(), static_cast<size_t>(read))
+              .substr(0, size_t{64} << 10),
+          false, false);
+      if (!tally->looksLike.empty() && !tally->quiet)
+        WriteMessage("vokhost: " + name + " looks like " +
+                     std::string(tally->looksLike) +
+                     ", not Shift_JIS: convert it with " +
+                     ConversionFrom(tally->looksLike) + "\n");
     }
     block.size = static_cast<size_t>(read);
     block.start = blocks.total;

@@ -402,7 +402,7 @@ int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
     std::vector<std::string> header;
     bool read = false;
     LineTally quiet;
-    quiet.looksUtf8 = true;
+    quiet.looksLike = "not checked";
     std::string out;
     std::string messages;
     CaptureOutput(&out, &messages, 0);

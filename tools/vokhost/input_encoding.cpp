@@ -30,4 +30,29 @@ bool LooksLikeUtf8(std::string_view block, bool whole) {
           invalid != block.size());
 }
 
+bool LooksLikeUtf16(std::string_view block, bool nulLines) {
+  if (block.starts_with("\xFF\xFE") || block.starts_with("\xFE\xFF"))
+    return true;
+  if (nulLines) return false;
+  size_t nuls[2] = {0, 0};  // at even offsets, at odd ones
+  for (size_t at = 0; at < block.size(); ++at)
+    if (block[at] == '\0') ++nuls[at % 2];
+  const size_t pairs = block.size() / 2;
+  for (int parity = 0; parity < 2; ++parity)
+    if (nuls[1 - parity] == 0 && nuls[parity] >= 2 && nuls[parity] * 8 >= pairs)
+      return true;
+  return false;
+}
+
+std::string_view OtherEncodingOf(std::string_view block, bool whole,
+                                 bool nulLines) {
+  if (LooksLikeUtf16(block, nulLines)) return "UTF-16";
+  if (LooksLikeUtf8(block, whole)) return "UTF-8";
+  return {};
+}
+
+std::string ConversionFrom(std::string_view encoding, std::string_view to) {
+  return "iconv -f " + std::string(encoding) + " -t " + std::string(to);
+}
+
 }  // namespace vokhost

@@ -1,7 +1,8 @@
-// Whether an input meant as Shift_JIS is UTF-8 instead, read from its
-// first block.
+// Whether an input meant as Shift_JIS is UTF-8 or UTF-16 instead, read
+// from its first block.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vokhost {
@@ -18,7 +19,22 @@ namespace vokhost {
 // decides nothing.
 bool LooksLikeUtf8(std::string_view block, bool whole);
 
-// The conversion that the warning names.
-inline constexpr std::string_view kUtf8Conversion = "iconv -f UTF-8 -t CP932";
+// `block` starts a UTF-16 text, as a spreadsheet's "Unicode text" export
+// writes it: it starts with a byte order mark (FF FE or FE FF), or its
+// NUL bytes, at least two and one in every eight byte pairs, all lie at
+// even offsets or all at odd ones (the high bytes of ASCII characters).
+// Shift_JIS text holds no NUL but where lines end at NUL (`nulLines`),
+// so there only the byte order mark decides.
+bool LooksLikeUtf16(std::string_view block, bool nulLines);
+
+// The encoding that an input's first block reads as instead of Shift_JIS,
+// "UTF-16" or "UTF-8", or empty when it reads as Shift_JIS.
+std::string_view OtherEncodingOf(std::string_view block, bool whole,
+                                 bool nulLines);
+
+// The conversion that the warning names for that encoding:
+// "iconv -f UTF-8 -t CP932".
+std::string ConversionFrom(std::string_view encoding,
+                           std::string_view to = "CP932");
 
 }  // namespace vokhost

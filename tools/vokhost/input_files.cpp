@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "tools/vokhost/output_stream.h"
 #include "tools/vokhost/terminal_encoding.h"
 
 #if defined(_WIN32)
@@ -73,6 +74,21 @@ bool OpenInputFile(const std::string& name, int* fd, std::string* error) {
     return false;
   }
 #endif
+  return true;
+}
+
+bool OpenNamedInput(const std::string& file, int* fd, std::string* name) {
+  if (file == "-") {
+    *fd = OpenStandardInput();
+    *name = "standard input";
+    return true;
+  }
+  std::string error;
+  if (!OpenInputFile(file, fd, &error)) {
+    WriteMessage("vokhost: " + error + "\n");
+    return false;
+  }
+  *name = "file '" + file + "'";
   return true;
 }
 

@@ -18,6 +18,10 @@ inline constexpr uint64_t kLongestHostString = kMaxResultLength;
 // reason, a directory included.
 bool OpenInputFile(const std::string& name, int* fd, std::string* error);
 int OpenStandardInput();  // binary mode on Windows
+// Opens `file` ("-": standard input) and names it for messages: "file
+// 'a.csv'" or "standard input". False, with the message written, for a
+// file that cannot be opened.
+bool OpenNamedInput(const std::string& file, int* fd, std::string* name);
 void CloseInput(int fd);
 
 // One read of at most `size` bytes: the count, 0 at the end of the input,

@@ -38,17 +38,10 @@ int ForEachInput(const std::vector<std::string>& files, char lineEnd,
   int status = kExitOk;
   for (const std::string& file : inputs) {
     int fd = 0;
-    std::string name = "standard input";
-    if (file != "-") {
-      std::string error;
-      if (!OpenInputFile(file, &fd, &error)) {
-        WriteMessage("vokhost: " + error + "\n");
-        status = kExitUsage;
-        continue;
-      }
-      name = "file '" + file + "'";
-    } else {
-      fd = OpenStandardInput();
+    std::string name;
+    if (!OpenNamedInput(file, &fd, &name)) {
+      status = kExitUsage;
+      continue;
     }
     // Every line's message names the program and the input, one or many.
     const std::string prefix = "vokhost: " + name + ", ";

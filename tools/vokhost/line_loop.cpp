@@ -18,17 +18,18 @@ namespace {
 constexpr size_t kEncodingBlock = size_t{64} << 10;
 
 // Warns once when the input, as far as the reader holds it before its
-// first line, is UTF-8.
+// first line, is UTF-8 or UTF-16.
 void CheckEncoding(const LineReader& reader, const std::string& name,
                    LineTally* tally) {
   const std::string_view held(reader.data, reader.end);
   const bool whole = reader.atEnd && held.size() <= kEncodingBlock;
-  if (!LooksLikeUtf8(held.substr(0, kEncodingBlock), whole)) return;
-  tally->looksUtf8 = true;
-  if (!tally->quiet)
-    WriteMessage("vokhost: " + name +
-                 " looks like UTF-8, not Shift_JIS: convert it with " +
-                 std::string(kUtf8Conversion) + "\n");
+  tally->looksLike = OtherEncodingOf(held.substr(0, kEncodingBlock), whole,
+                                     reader.lineEnd == '\0');
+  if (tally->looksLike.empty() || tally->quiet) return;
+  WriteMessage("vokhost: " + name + " looks like " +
+               std::string(tally->looksLike) +
+               ", not Shift_JIS: convert it with " +
+               ConversionFrom(tally->looksLike) + "\n");
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
       return kExitInputOutput;
     }
     ++place->block;
-    if (place->number == 0 && !tally->looksUtf8)
+    if (place->number == 0 && tally->looksLike.empty())
       CheckEncoding(*reader, name, tally);
     return kGoOnReading;
   }
@@ -100,9 +101,10 @@ std::string LineSummary(const LineTally& tally) {
         "; " + std::to_string(tally.escaped) +
         (tally.escaped == 1 ? " line was" : " lines were") +
         " shown with \\xHH for bytes the terminal cannot show " +
-        (tally.looksUtf8 ? "(the input looks like UTF-8: " +
-                               std::string(kUtf8Conversion) + " converts it)"
-                         : std::string("(--raw gives the bytes)"));
+        (!tally.looksLike.empty()
+             ? "(the input looks like " + std::string(tally.looksLike) + ": " +
+                   ConversionFrom(tally.looksLike) + " converts it)"
+             : std::string("(--raw gives the bytes)"));
   return summary;
 }
 

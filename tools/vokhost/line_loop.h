@@ -23,9 +23,10 @@ struct LineTally {
   uint64_t unclosed = 0;  // CSV records whose quotes the input left open
   std::map<int32_t, uint64_t> failures;  // status -> lines
   uint64_t escaped = 0;                  // lines shown with \xHH escapes
-  // An input was taken for UTF-8 (LooksLikeUtf8), and said so unless
-  // `quiet`; the later inputs are not checked.
-  bool looksUtf8 = false;
+  // The encoding an input was taken for instead of Shift_JIS ("UTF-8",
+  // "UTF-16": OtherEncodingOf), said so unless `quiet`; empty while none
+  // was. The later inputs are not checked.
+  std::string_view looksLike;
   bool quiet = false;
 };
 

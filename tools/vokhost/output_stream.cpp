@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "sjis/debug_check.h"
 #include "tools/vokhost/exit_status.h"
 
 #if defined(_WIN32)
@@ -191,6 +192,19 @@ void WriteOutputLine(std::string_view bytes, std::string_view end) {
     default:
       std::memcpy(to, end.data(), end.size());
   }
+  state.used += size;
+}
+
+char* ReserveOutput(size_t size) {
+  VOK_DCHECK(size <= kMostReserved);
+  OutputState& state = State();
+  if (state.used + size > kBufferSize) FlushOutput();
+  return state.buffer.get() + state.used;
+}
+
+void CommitOutput(size_t size) {
+  OutputState& state = State();
+  VOK_DCHECK(state.used + size <= kBufferSize);
   state.used += size;
 }
 

@@ -17,6 +17,13 @@ void WriteOutput(std::string_view bytes);
 // `bytes` and then `end`, a line end of a few bytes: as WriteOutput twice,
 // in one step.
 void WriteOutputLine(std::string_view bytes, std::string_view end);
+// Room for `size` bytes (at most kMostReserved) at the end of the
+// buffered output, to be written in place and then kept with CommitOutput;
+// flushes first when the buffer has less room left.
+inline constexpr size_t kMostReserved = size_t{1} << 19;
+char* ReserveOutput(size_t size);
+// Keeps the first `size` bytes of the room ReserveOutput gave.
+void CommitOutput(size_t size);
 // False once any write has failed; later writes are dropped.
 bool FlushOutput();
 // Whether a write has failed (without flushing).

@@ -21,6 +21,10 @@ namespace {
 // to four bytes for one) and it is read again straight to the output.
 constexpr size_t kMostPieceOutput = size_t{3} * kPieceSize;
 
+// Only the first piece looks at the input's encoding: the others take
+// this for its answer, which no summary of theirs shows.
+constexpr std::string_view kNotChecked = "not checked";
+
 struct PieceDone {
   std::string out;
   std::string messages;
@@ -175,8 +179,7 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
         }
       }
       PieceDone& piece = pieces[i];
-      // Only the first piece looks at the input's encoding.
-      piece.tally.looksUtf8 = i > 0;
+      piece.tally.looksLike = i > 0 ? kNotChecked : std::string_view();
       piece.tally.quiet = tally->quiet;
       const int fd = OpenAt(file, starts[i]);
       if (fd < 0) {
@@ -216,7 +219,7 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
     const bool toEnd = toEndAfterTooLong && piece.tally.tooLong > 0;
     if (piece.again) {
       piece.tally = LineTally();
-      piece.tally.looksUtf8 = i > 0;
+      piece.tally.looksLike = i > 0 ? kNotChecked : std::string_view();
       piece.tally.quiet = tally->quiet;
       const int fd = OpenAt(file, starts[i]);
       if (fd < 0) {
@@ -234,7 +237,7 @@ int RunPieces(const std::string& file, const std::vector<uint64_t>& starts,
     } else {
       WriteOutput(piece.out);
     }
-    if (i == 0) tally->looksUtf8 = piece.tally.looksUtf8;
+    if (i == 0) tally->looksLike = piece.tally.looksLike;
     AddTally(tally, piece.tally);
     lines += piece.tally.lines;
     if (OutputFailed()) status = FlushedExitStatus();

@@ -23,12 +23,34 @@ bool ShowInTerminal(std::string_view piece, std::string* out) {
 #if defined(_WIN32)
 // For a console, which is written in UTF-16: the text kept in UTF-8.
 bool ShowAsUtf8(std::string_view piece, std::string* out) {
-  std::wstring wide;
-  if (!ShiftJisToWide(piece, &wide)) return false;
-  *out = Utf8FromWide(wide);
+  out->resize(Utf8Room(piece.size()));
+  size_t bad = 0;
+  const size_t length = ShiftJisToUtf8(piece, out->data(), &bad);
+  if (length == std::string_view::npos) return false;
+  out->resize(length);
   return true;
 }
 #endif
+
+// The longest result that the UTF-8 terminal's path writes straight into
+// the output.
+constexpr size_t kMostInPlace = kMostReserved / 3 - 2;
+
+// A result converted straight into the output, its line end after it, in
+// the usual case: a UTF-8 terminal and bytes that all decode (no NUL,
+// which shows as nothing). False, with nothing written, otherwise.
+bool WriteInPlace(std::string_view bytes, char end) {
+  if (!TerminalTakesUtf8() || bytes.size() > kMostInPlace ||
+      bytes.find('\0') != std::string_view::npos)
+    return false;
+  char* out = ReserveOutput(Utf8Room(bytes.size()) + 1);
+  size_t bad = 0;
+  const size_t length = ShiftJisToUtf8(bytes, out, &bad);
+  if (length == std::string_view::npos) return false;
+  out[length] = end;
+  CommitOutput(length + 1);
+  return true;
+}
 
 // What ends a result line that is not written raw.
 char EndOf(std::string_view lineEnd) {
@@ -55,6 +77,7 @@ bool WriteStringResult(std::string_view bytes, std::string_view lineEnd,
     WriteOutput(hex::Encode(bytes) + EndOf(lineEnd));
     return true;
   }
+  if (WriteInPlace(bytes, EndOf(lineEnd))) return true;
   std::string text;
 #if defined(_WIN32)
   if (OutputIsConsole()) {

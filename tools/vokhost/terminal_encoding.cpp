@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "host/hex_bytes.h"
+#include "include/vokstr.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -62,8 +63,7 @@ struct EncodingState {
   std::string name;  // as iconv knows it
   bool utf8 = false;
   iconv_t toShiftJis = kNoConverter;
-  iconv_t fromShiftJis = kNoConverter;
-  iconv_t shiftJisToUtf8 = kNoConverter;  // to tell invalid bytes
+  iconv_t fromUtf8 = kNoConverter;  // for a terminal that is not UTF-8
 };
 #endif
 
@@ -187,8 +187,7 @@ void InitTerminalEncoding() {
   state.name = !loaded || ascii ? "UTF-8" : codeset;
   state.utf8 = state.name == "UTF-8" || state.name == "utf8";
   state.toShiftJis = iconv_open("CP932", state.name.c_str());
-  state.fromShiftJis = iconv_open(state.name.c_str(), "CP932");
-  state.shiftJisToUtf8 = iconv_open("UTF-8", "CP932");
+  if (!state.utf8) state.fromUtf8 = iconv_open(state.name.c_str(), "UTF-8");
 #endif
 }
 
@@ -222,6 +221,40 @@ bool TextToShiftJis(std::string_view text, std::string* bytes,
   return false;
 }
 
+size_t Utf8Room(size_t size) { return VOK_DECODE_BOUND(size); }
+
+size_t ShiftJisToUtf8(std::string_view bytes, char* out, size_t* bad) {
+  vok_decoder decoder;
+  vok_decoder_init(&decoder, VOK_STRICT);
+  vok_progress done{};
+  if (vok_decode(&decoder, bytes.data(), bytes.size(), 1, out,
+                 Utf8Room(bytes.size()), &done) != VOK_OK) {
+    *bad = static_cast<size_t>(done.bad_at);
+    return std::string_view::npos;
+  }
+  // U+0080 comes only from a byte 80 that starts a character: the first
+  // is where vok_validate stops (it stops at A0 and FD-FF too).
+  const std::string_view utf8(out, done.written);
+  if (utf8.find("\xC2\x80") == std::string_view::npos) return done.written;
+  for (size_t at = 0;; ++at) {
+    size_t invalid = 0;
+    vok_validate(bytes.data() + at, bytes.size() - at, &invalid);
+    at += invalid;
+    if (at >= bytes.size() || bytes[at] == '\x80') {
+      *bad = at;
+      return std::string_view::npos;
+    }
+  }
+}
+
+bool TerminalTakesUtf8() {
+#if defined(_WIN32)
+  return false;  // a console takes UTF-16, a file the ANSI code page
+#else
+  return State().utf8;
+#endif
+}
+
 bool ShiftJisToTerminal(std::string_view bytes, std::string* text,
                         std::string* error) {
   const EncodingState& state = State();
@@ -230,36 +263,36 @@ bool ShiftJisToTerminal(std::string_view bytes, std::string* text,
     text->assign(bytes);
     return true;
   }
-  std::wstring wide;
-  if (ShiftJisToWide(bytes, &wide) &&
-      WideToCodePage(state.codePage, wide, text))
-    return true;
-  *error = "result is not Shift_JIS text that " + state.name + " can show";
-#else
+#endif
+  std::string utf8(Utf8Room(bytes.size()), '\0');
   size_t bad = 0;
-  if (Convert(state.fromShiftJis, bytes, text, &bad)) return true;
+  const size_t length = ShiftJisToUtf8(bytes, utf8.data(), &bad);
+  if (length != std::string_view::npos) {
+    utf8.resize(length);
+#if defined(_WIN32)
+    std::wstring wide;
+    if (WideFromUtf8(utf8, &wide) && WideToCodePage(state.codePage, wide, text))
+      return true;
+    bad = 0;
+#else
+    if (state.utf8) {
+      *text = std::move(utf8);
+      return true;
+    }
+    if (Convert(state.fromUtf8, utf8, text, &bad)) return true;
+    bad = 0;  // an offset in the UTF-8, not in the result
+#endif
+  }
   *error = "result is not Shift_JIS text that " + state.name +
            " can show (at byte " + std::to_string(bad + 1) + ")";
-#endif
   return false;
 }
 
 bool IsShiftJisText(std::string_view bytes) {
-#if defined(_WIN32)
-  std::wstring wide;
-  return ShiftJisToWide(bytes, &wide);
-#else
-  std::string text;
-  size_t bad = 0;
-  return Convert(State().shiftJisToUtf8, bytes, &text, &bad);
-#endif
+  vok_inspection report{};
+  return vok_inspect(bytes.data(), bytes.size(), &report) == VOK_OK &&
+         report.first_undecodable == bytes.size();
 }
-
-#if defined(_WIN32)
-bool ShiftJisToWide(std::string_view bytes, std::wstring* wide) {
-  return WideFromCodePage(kShiftJisCodePage, bytes, wide);
-}
-#endif
 
 std::string Shown(std::string_view text) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -24,19 +24,29 @@ const std::string& TerminalEncodingName();
 bool TextToShiftJis(std::string_view text, std::string* bytes,
                     std::string* error);
 
-// A String result in the terminal's encoding; false with a message when it
-// is no valid Shift_JIS or holds a character the terminal cannot show.
+// A String result in the terminal's encoding, converted by the library's
+// decoder (Windows' table for code page 932) and, for a terminal that is
+// not UTF-8, from UTF-8 on; false with a message when it does not decode,
+// holds U+0080 (a control that shows as nothing, from the byte 80) or a
+// character the terminal cannot show.
 bool ShiftJisToTerminal(std::string_view bytes, std::string* text,
                         std::string* error);
+
+// Room for the UTF-8 form of `size` Shift_JIS bytes.
+size_t Utf8Room(size_t size);
+
+// The UTF-8 form of `bytes` written to out[0, Utf8Room(bytes.size())) by
+// the library's decoder: its length, or npos when some bytes do not decode
+// or decode to U+0080. *bad is then the offset of the first such byte.
+size_t ShiftJisToUtf8(std::string_view bytes, char* out, size_t* bad);
+
+// Whether the terminal takes UTF-8 as it is (Linux: a UTF-8 locale), so
+// that ShiftJisToUtf8 shows a result.
+bool TerminalTakesUtf8();
 
 // Whether the bytes are valid Shift_JIS (CP932) text, whatever the
 // terminal can show.
 bool IsShiftJisText(std::string_view bytes);
-
-#if defined(_WIN32)
-// A String result as UTF-16, for a console; false for invalid Shift_JIS.
-bool ShiftJisToWide(std::string_view bytes, std::wstring* wide);
-#endif
 
 // The length of the UTF-8 character at text[at] (1 for ASCII), or 0 when
 // its bytes are no well-formed UTF-8 (overlong forms, UTF-16 halves and

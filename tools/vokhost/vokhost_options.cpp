@@ -95,8 +95,8 @@ bool ParseVokhostOptions(const std::vector<std::string>& args,
   }
   if (lineCommand) {
     if (options->lines) {
-      *error = options->command +
-               " reads its input line by line itself; --lines is for call";
+      *error =
+          options->command + " reads its input itself; --lines is for call";
       return false;
     }
     options->arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i),
@@ -182,6 +182,8 @@ std::string VokhostUsage() {
   or:  vokhost [OPTIONS] call METHOD ARG...
   or:  vokhost [OPTIONS] cut [-d SEP] -f LIST [CUT OPTIONS] [FILE...]
   or:  vokhost [OPTIONS] grep [GREP OPTIONS] PATTERN [FILE...]
+  or:  vokhost [OPTIONS] conv (--to-utf8 | --from-utf8) [-c] [FILE...]
+  or:  vokhost [OPTIONS] check [--json] [FILE...]
 
 Loads the Shift_JIS text plug-in, lets it register its methods, and lists
 them or calls one of them; or cuts fields out of lines with the same text
@@ -198,6 +200,14 @@ Commands:
   grep                the lines of the FILEs that hold PATTERN, a fixed
                       string found only where a character starts (vokhost
                       grep --help)
+  conv                convert the FILEs from CP932 to UTF-8 (--to-utf8) or
+                      back (--from-utf8) in bounded memory; the first bytes
+                      that do not convert stop it, with their place, unless
+                      -c replaces them (vokhost conv --help)
+  check               one line per FILE: whether it is valid CP932, the
+                      extension characters it holds, what a round trip
+                      through Unicode or a strict Shift_JIS decoder would
+                      make of it (--json for programs; vokhost check --help)
 
 Options (before the command):
   --plugin PATH  load this plug-in (default: the one beside vokhost); cut
@@ -262,8 +272,10 @@ ordinary line: its result is printed, and its status 1 (no source) is no
 failure.
 
 An input of cut or --lines whose first block reads as UTF-8 and not as
-plausible Shift_JIS gets one warning on standard error (-q leaves it out)
-that names the conversion to run, iconv -f UTF-8 -t CP932; the run goes on.
+plausible Shift_JIS, or as UTF-16 (a byte order mark, or NULs at even or
+at odd offsets only), gets one warning on standard error (-q leaves it
+out) that names the conversion to run, such as iconv -f UTF-8 -t CP932;
+the run goes on.
 
 Exit status, the same for every command: 0 when every status was 0, 1 when a method reported a failure
 status, a line was too long, or a result was shown with \xHH escapes, 2 for
