@@ -11,6 +11,7 @@
 
 #include "include/vokstr.h"
 #include "sjis/scan_kernels.h"
+#include "tests/support/library_under_test.h"
 #include "tests/support/scripted_heap.h"
 
 namespace {
@@ -220,6 +221,7 @@ TEST(CApi, RefusalsAreStatusesWithNothingLeakedOrTouched) {
   // A pattern whose double-byte characters are checked one by one holds
   // working buffers: every refusal of them is reported, and the caller's
   // allocator is never asked then.
+  VOK_SKIP_UNLESS_HEAP_IS_SCRIPTED();
   const std::string kanji = "a\x83\x41x\x83\x41";  // a ア x ア
   for (int refused = 1; refused <= 2; ++refused) {
     scripted_heap::Reset();
