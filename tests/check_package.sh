@@ -1,7 +1,8 @@
 #!/bin/sh
 # Unpacks the release archives and checks what a user gets: the listed
-# files and their SHA-256 sums; each plug-in DLL under 300,000 bytes (the C
-# library's under 600,000) and the .so
+# files and their SHA-256 sums; each plug-in DLL under 320,000 bytes (the
+# batches' offsets flattened in every kernel and scan kind added about 11 KB
+# to the 32-bit one; the C library's under 600,000) and the .so
 # (which carries the AVX-512 kernel too) under 400,000,
 # without debug information, byte for byte the file that the suites of its
 # build tested; the DLLs' imports, exports, machine and version resources;
@@ -62,7 +63,7 @@ for arch in x86 x64; do
   bin="$root/build/$build/bin"
   dll="$dir/vokstr-$arch.dll"
   host="$dir/vokhost-$arch.exe"
-  shipped "$dll" "$tools-objdump" "$bin/vokstr.dll" 300000
+  shipped "$dll" "$tools-objdump" "$bin/vokstr.dll" 320000
   cmp -s "$host" "$bin/vokhost.exe" || bad "$host is not the tested vokhost.exe"
   sh tests/check_dll.sh "$dll" "$tools-objdump" "$format" REALPluginMain || fail=1
   # The C library: the tested DLL, exporting what the .def beside it lists;

@@ -35,8 +35,9 @@ TEST(VokhostCsvCut, FieldsAsQuotingReadsThem) {
        "name,note\r\n\"a,b\",\"say \"\"hi\"\", ok\"\r\n\"two\r\nlines\",x\r\n"
        "\x95\x5C|,\"\x95\x5C,\x83\x7C\"\r\na\"b,\"c\"d\r\n"},
       {{"--unquote", "-f", "1,3", "--output-delimiter", "x:09", "-s"},
-       "id\tnote\r\n1\tsay \"hi\", "
-       "ok\r\n2\tx\r\n3\t\x95\x5C,\x83\x7C\r\n4\tcd\r\n"},
+       // a field that holds a quote is quoted again, to read back as one
+       "id\tnote\r\n1\t\"say \"\"hi\"\", "
+       "ok\"\r\n2\tx\r\n3\t\x95\x5C,\x83\x7C\r\n4\tcd\r\n"},
       {{"--complement", "-f", "1", "-s"},
        "name,note\r\n\"a,b\",\"say \"\"hi\"\", ok\"\r\n\"two\r\nlines\",x\r\n"
        "\x95\x5C|,\"\x95\x5C,\x83\x7C\"\r\na\"b,\"c\"d\r\n"},
@@ -204,7 +205,9 @@ TEST(VokhostCsvCut, RefusesWhatQuotingCannotTake) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"cut", "--unquote", "-f", "1"},
            {"cut", "--csv", "-d", "x:22", "-f", "1"},
-           {"cut", "--csv", "-d", "x:0D0A", "-f", "1"}}) {
+           {"cut", "--csv", "-d", "x:0D0A", "-f", "1"},
+           {"cut", "--csv", "-z", "-f", "1"},
+           {"-z", "cut", "--csv", "-f", "1"}}) {
     const Outcome run = RunVokhost(args);
     EXPECT_EQ(run.exitCode, 2) << args[1];
   }
