@@ -43,7 +43,7 @@ struct BlockClasses {
 
 #if defined(__AVX2__)
 // 32 bytes a vector.
-inline BlockClasses Classify(const unsigned char* p) {
+inline BlockClasses ClassifyBy32(const unsigned char* p) {
   BlockClasses c;
   const auto s = [](int v) { return _mm256_set1_epi8(static_cast<char>(v)); };
   for (int k = 0; k < 2; ++k) {
@@ -76,7 +76,7 @@ inline BlockClasses Classify(const unsigned char* p) {
 }
 #else
 // 16 bytes a vector.
-inline BlockClasses Classify(const unsigned char* p) {
+inline BlockClasses ClassifyBy16(const unsigned char* p) {
   BlockClasses c;
   const auto s = [](int v) { return _mm_set1_epi8(static_cast<char>(v)); };
   for (int k = 0; k < 4; ++k) {
@@ -108,6 +108,17 @@ inline BlockClasses Classify(const unsigned char* p) {
   return c;
 }
 #endif
+
+// The classes by the widest vectors of this file's instruction set. Each
+// variant has a name of its own: coverage tools merge the copies of a
+// function by name, and one name at two lines breaks them.
+inline BlockClasses Classify(const unsigned char* p) {
+#if defined(__AVX2__)
+  return ClassifyBy32(p);
+#else
+  return ClassifyBy16(p);
+#endif
+}
 
 // The trail bytes of a block whose lead bytes are `lead`: a lead byte at a
 // character start makes the next byte its trail, so in a run of lead bytes

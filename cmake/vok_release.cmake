@@ -26,7 +26,11 @@ endif()
 # file's own name.
 function(vok_shipped_name target out)
   get_target_property(type ${target} TYPE)
-  if(WIN32)
+  # A name of its own (the C library's DLL, whose import library names it).
+  get_target_property(own ${target} VOK_SHIPPED_NAME)
+  if(own)
+    set(${out} ${own} PARENT_SCOPE)
+  elseif(WIN32)
     if(type STREQUAL "EXECUTABLE")
       set(${out} ${target}-${VOK_ARCH_NAME}.exe PARENT_SCOPE)
     else()
@@ -93,7 +97,8 @@ function(vok_split_debug target)
 endfunction()
 
 # cmake --install: on Windows the plug-in and vokhost under their shipped
-# names, with the pages their users need (the plug-in's and vokhost's) and
+# names, with the pages their users need (the plug-in's, vokhost's and the
+# C library's) and
 # CHANGELOG.md, at the top of the prefix (the layout of the Windows
 # archive); on Linux vokhost and the plug-in together in lib/vokstr/
 # (vokhost loads the plug-in beside itself), a link to vokhost in bin/, and
@@ -106,7 +111,7 @@ function(vok_install_rules)
     set(dest .)
     set(doc_dest .)
     list(APPEND documents ${PROJECT_SOURCE_DIR}/docs/ide.md
-         ${PROJECT_SOURCE_DIR}/docs/vokhost.md)
+         ${PROJECT_SOURCE_DIR}/docs/vokhost.md ${PROJECT_SOURCE_DIR}/docs/c.md)
   else()
     set(dest ${CMAKE_INSTALL_LIBDIR}/vokstr)
     set(doc_dest ${CMAKE_INSTALL_DOCDIR})
@@ -136,12 +141,24 @@ function(vok_install_rules)
   endif()
 endfunction()
 
-# cmake --install of the C library outside Windows: its header, libvokstr
-# (shared and static) and a pkg-config file, in the usual places.
+# cmake --install of the C library. On Windows, beside the plug-in, in c/:
+# the header in c/include/, and per architecture in c/x86/ or c/x64/ the
+# DLL, its MinGW import library and its .def (for MSVC's lib.exe). Elsewhere its header, libvokstr (shared and static) and
+# a pkg-config file, in the usual places.
 function(vok_install_c_library)
-  # The Windows archive is the plug-in's: the C library is built there for
-  # vokhost only.
   if(WIN32)
+    set(dest c/${VOK_ARCH_NAME})
+    install(FILES ${PROJECT_SOURCE_DIR}/include/vokstr.h
+            DESTINATION c/include COMPONENT runtime)
+    install(PROGRAMS $<TARGET_FILE:vokstr_shared> DESTINATION ${dest}
+            COMPONENT runtime)
+    install(FILES $<TARGET_LINKER_FILE:vokstr_shared>
+                  ${PROJECT_BINARY_DIR}/libvokstr-1.def
+            DESTINATION ${dest} COMPONENT runtime)
+    if(VOK_SPLIT_DEBUG)
+      install(FILES $<TARGET_FILE:vokstr_shared>.debug DESTINATION ${dest}
+              COMPONENT debug EXCLUDE_FROM_ALL)
+    endif()
     return()
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/include/vokstr.h

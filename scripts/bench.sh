@@ -178,6 +178,9 @@ for build in win32 win64; do
   }
 done
 
+# The DLL timings started their builds' wine servers.
+sh scripts/wine_servers.sh --stop
+
 python3 bench/report.py --results "$results" --cases "$corpus/cases.tsv" \
   --tunables "$tunables" || status=1
 if [ "$dll_only" = no ]; then

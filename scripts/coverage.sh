@@ -35,11 +35,14 @@ ctest_status=$?
 set -e
 tail -n 3 "$build/ctest.log"
 
-# The AVX-512 kernel runs only where the processor has what it needs.
-# Where it does, every kernel a name may force runs too.
+# The AVX-512 kernel runs only where the processor has what it needs, as
+# the kernel tests report (the library's own test of the processor and
+# its register state, not a name in /proc/cpuinfo). Where it does, every
+# kernel a name may force runs too.
 avx512_note=""
 unrunnable='(?!)'
-if grep -q 'avx512vbmi2' /proc/cpuinfo 2>/dev/null; then
+if grep -q '^search kernels exercised: .*avx512' \
+  "$build/Testing/Temporary/LastTest.log" 2>/dev/null; then
   unrunnable='return kernel\.supported\(\) \? kernel\.id : -1;$'
 else
   find "$build" -name 'scan_avx512.cpp.gc*' -delete

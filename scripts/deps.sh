@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs what the build and the test suites need from Debian's packages
-# when run as root; otherwise prints the one line to run.
-# Usage: scripts/deps.sh [build|test|bench|fuzz|coverage|package|python]...   (default: build test)
+# when run as root; otherwise prints the one line to run. The node group
+# also installs the Node.js package's npm dependencies from its lock file
+# (node/package-lock.json) into node/node_modules.
+# Usage: scripts/deps.sh [build|test|bench|fuzz|coverage|package|python|dotnet|node]...   (default: build test)
 set -eu
 
 groups="${*:-build test}"
@@ -15,6 +17,8 @@ for group in $groups; do
     coverage) packages="$packages gcovr python3" ;;
     package) packages="$packages zip unzip" ;;
     python) packages="$packages cmake g++ python3-dev python3-venv python3-pytest python3-hypothesis python3-build python3-skbuild python3-dask python3-distributed python3-pandas manpages-ja unzip binutils" ;;
+    dotnet) packages="$packages mono-mcs mono-runtime libmono-system-core4.0-cil libmono-system-runtime4.0-cil" ;;
+    node) packages="$packages nodejs g++ make python3" ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
@@ -25,7 +29,19 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
+# The npm packages of the lock file, once the Debian ones are there.
+npm_packages() {
+  case " $groups " in *" node "*) ;; *) return 0 ;; esac
+  # npm comes with Node.js (Node.js's own packages), or as Debian's npm.
+  command -v npm >/dev/null || { echo "deps.sh: no npm: apt-get install npm" >&2; exit 1; }
+  node=$(cd "$(dirname "$0")/../node" && pwd)
+  [ "$node/node_modules/.package-lock.json" -nt "$node/package-lock.json" ] && return 0
+  (cd "$node" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+}
+if [ -z "$missing" ]; then
+  npm_packages
+  exit 0
+fi
 
 need_i386=no
 case "$missing" in *:i386*) need_i386=yes ;; esac
@@ -46,3 +62,4 @@ if [ "$need_i386" = yes ] && ! dpkg --print-foreign-architectures | grep -qx i38
 fi
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+npm_packages

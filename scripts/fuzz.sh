@@ -3,8 +3,13 @@
 # a bounded time, each from its seed corpus (fuzz/corpus/<target>/). The
 # fuzzers work on a scratch copy (build/fuzz/run/<target>/corpus), so the
 # committed corpus is not flooded; crash, leak and timeout inputs land in
-# build/fuzz/run/<target>/artifacts/. Exits non-zero on any finding, and
-# within SECONDS (plus about 30 s) of the end of the build.
+# build/fuzz/run/<target>/artifacts/. Exits non-zero on any finding (an
+# artifact, or a sanitizer's or libFuzzer's report of one), and within
+# SECONDS (plus about 30 s) of the end of the build. A run that only
+# reached its time limit passes: with FUZZ_JOBS above 1, a worker may run
+# on past it (libFuzzer gives the later ones up to 300 s), and is then
+# interrupted ("run interrupted; exiting"), by libFuzzer or by the hard
+# limit, with a status other than 0 that is no finding.
 #
 # The differential target takes inputs up to 4,096 bytes from the start
 # (-len_control=0), so that even a minute tries separators longer than a
@@ -71,6 +76,7 @@ run_target() {
     parallel=""
   fi
   set +e
+  started=$(date +%s)
   # libFuzzer stops itself after -max_total_time; the hard limit is for a
   # fuzzer that does not.
   VOKSTR_FORCE_KERNEL=$kernel timeout -k 5 $((seconds + 30)) \
@@ -79,6 +85,22 @@ run_target() {
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
     "$work/corpus" >"$work/fuzz.log" 2>&1
   echo $? >"$work/status"
+  echo $(($(date +%s) - started)) >"$work/elapsed"
+}
+
+# Whether the log of a run reports a finding: a sanitizer's error, a
+# crash, leak, timeout or out-of-memory input, or a deadly signal.
+reports_finding() {
+  grep -qE 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer)|^SUMMARY: |deadly signal|Test unit written to|^CRASH\[|libFuzzer: (timeout|out-of-memory|fuzz target exited)|runtime error: ' "$1"
+}
+
+# Whether a run that ended with a status other than 0 only reached its
+# time limit: its workers were interrupted, after SECONDS, and it reports
+# no finding.
+only_interrupted() {
+  grep -qE 'run interrupted; exiting|a child was interrupted; exiting' "$1/fuzz.log" &&
+    ! reports_finding "$1/fuzz.log" &&
+    [ "$(cat "$1/elapsed" 2>/dev/null || echo 0)" -ge "$seconds" ]
 }
 
 pids=""
@@ -113,7 +135,11 @@ for target in $runs; do
   grep -E '^#[0-9]+[[:space:]:]' "$log" | tail -n 1 || true
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' \
     "$log" || true
-  if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
+  if [ "$status" -ne 0 ] && [ "$findings" -eq 0 ] && only_interrupted "$work"; then
+    echo "   $target: stopped at the time limit, its workers interrupted (status $status): no finding"
+    status=0
+  fi
+  if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ] || reports_finding "$log"; then
     [ "$status" -eq 124 ] && echo "!! $target did not stop in time" >&2
     echo "!! $target: exit status $status, $findings finding(s) in $work/artifacts" >&2
     grep -E -A 12 '^\*\*\* |ERROR: |SUMMARY: ' "$log" | head -n 60 >&2 || true

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Mutation check: plants each fault of the list at the end of this file,
 # one at a time, in a copy of the tree (build/mutate/src), builds the
-# `native` preset there and runs its suite. A fault that no test catches
+# `native` preset there and runs its suite (for a fault in the Python
+# module, python/ext/, the Python suite). A fault that no test catches
 # survives; the script names every survivor and exits 1 if there is one
 # (or if a fault's code is no longer found exactly once). The tree itself
 # is never changed. Slow (a build and a suite per fault); CI does not run it.
@@ -11,8 +12,8 @@
 # Environment: MUTATE_JOBS  build and test jobs (default: the processors)
 #
 # Each fault is a unique snippet of code, its faulty replacement and a
-# label. The snippet is looked for in every file under sjis/, capi/, ops/
-# and plugin/, so faults keep working when code moves between files; it must
+# label. The snippet is looked for in every file under the folders of
+# $folders, so faults keep working when code moves between files; it must
 # occur exactly once there. A fault known to change nothing carries the
 # reason after `=== `, and is reported, not counted, when it survives.
 set -eu
@@ -36,15 +37,22 @@ fi
 echo "== copying the tree to $work/src"
 rm -rf "$work/src"
 mkdir -p "$work/src"
-tar cf - --exclude=./build --exclude=./.git . | (cd "$work/src" && tar xf -)
+tar cf - --exclude=./build --exclude=./.git --exclude=./python/_skbuild . | (cd "$work/src" && tar xf -)
 src="$work/src"
 log="$work/last.log"
+folders="sjis ops plugin capi tools python/ext"
 jobs=${MUTATE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 build_and_test() {
   (cd "$src" && cmake --build --preset native -j "$jobs" &&
     ctest --preset native -j "$jobs" --stop-on-failure) >"$log" 2>&1
 }
+
+# The Python suite, which builds its own module from the copy.
+python_tests() {
+  (cd "$src" && sh scripts/python_test.sh -x -q) >"$log" 2>&1
+}
+python_ready=no
 
 echo "== the suite without faults"
 (cd "$src" && cmake --preset native) >"$log" 2>&1
@@ -88,20 +96,33 @@ try_fault() {
   run=$((run + 1))
   found=0
   file=""
-  for f in $(cd "$src" && grep -rlF -e "$SNIPPET" sjis capi ops plugin || true); do
+  for f in $(cd "$src" && grep -rlF -e "$SNIPPET" $folders || true); do
     k=$(occurrences "$src/$f")
     found=$((found + k))
     file=$f
   done
   if [ "$found" -ne 1 ]; then
-    echo "!! $label: its code occurs $found times under sjis/, capi/, ops/, plugin/: $SNIPPET"
+    echo "!! $label: its code occurs $found times under $folders: $SNIPPET"
     broken="$broken
   $label (found $found times)"
     return 0
   fi
+  suite=build_and_test
+  case "$file" in
+    python/*)
+      suite=python_tests
+      if [ "$python_ready" = no ]; then
+        if ! python_tests; then
+          echo "mutate.sh: the Python suite fails without any fault; see $log" >&2
+          exit 1
+        fi
+        python_ready=yes
+      fi
+      ;;
+  esac
   cp "$src/$file" "$work/original"
   plant "$src/$file"
-  if build_and_test; then
+  if $suite; then
     if [ -n "$reason" ]; then
       echo "   $label ($file): survives, as expected: $reason"
       explained="$explained
@@ -111,14 +132,14 @@ try_fault() {
       survivors="$survivors
   $label ($file)"
     fi
-  elif grep -q 'FAILED: ' "$log" && ! grep -q 'tests failed out of' "$log"; then
+  elif grep -q 'FAILED: ' "$log" && ! grep -qE 'tests failed out of|[0-9]+ (failed|passed)' "$log"; then
     echo "!! $label ($file): the planted code does not build; see $log"
     broken="$broken
   $label (does not build)"
     cp "$log" "$work/broken.log"
   else
     caught=$((caught + 1))
-    how=$(grep -E '^[[:space:]]*[0-9]+ - ' "$log" | grep -v '(Skipped)$' | head -n 1 | sed 's/^[[:space:]]*//' || true)
+    how=$(grep -E '^[[:space:]]*[0-9]+ - |^FAILED ' "$log" | grep -v '(Skipped)$' | head -n 1 | sed 's/^[[:space:]]*//' || true)
     echo "   $label ($file): caught${how:+ by $how}"
   fi
   cp "$work/original" "$src/$file"
@@ -165,7 +186,7 @@ fi
 exit "$status"
 
 # The faults. Snippets are short and specific, so that they survive code
-# moving between files; each must stay unique under sjis/, capi/, ops/ and plugin/.
+# moving between files; each must stay unique under the folders searched.
 : <<'__FAULTS__'
 # the carry through a block of nothing but lead bytes dropped
 <<< *carry = carryOut ^ (in & Mask{other == 0});
@@ -415,6 +436,111 @@ exit "$status"
 # the quiet-block skip tests a pair of blocks that reaches past the text
 <<< for (; b + kBlock <= wholeEnd; b += 2 * kBlock)
 >>> for (; b <= wholeEnd; b += 2 * kBlock)
+
+# the ASCII word test of validation leaves the word's last byte unchecked
+<<< return (word & 0x8080808080808080u) == 0;
+>>> return (word & 0x0080808080808080u) == 0;
+
+# validation reads the byte after a lead byte that ends the text
+<<< IsSjisLead(b) && n - i > 1
+>>> IsSjisLead(b) && n - i >= 1
+
+# validation takes a word of ASCII from seven bytes left on
+<<< if (n - i >= 8 && AllAscii(text + i))
+>>> if (n - i >= 7 && AllAscii(text + i))
+
+# validation's blocks read the byte after a lead byte that ends the last whole block and the text
+<<< if (i == n || !IsSjisTrail(text[i])) return {true, i - 1};
+>>> if (!IsSjisTrail(text[i])) return {true, i - 1};
+
+# validation's 16-byte vectors leave their last byte unchecked as a start
+<<< c.badStart |= bits(badStart) << (16 * k);
+>>> c.badStart |= (bits(badStart) & 0x7FFF) << (16 * k);
+
+# validation skips a block of ASCII after a lead byte that ends the block before
+<<< if (carry == 0 && AllAscii64(text + i)) continue;
+>>> if (AllAscii64(text + i)) continue;
+
+# validation's blocks forget a lead byte that ends the block before
+<<< *carry = __builtin_add_overflow(oddStarts, lead, &evenRuns) ? 1 : 0;
+>>> *carry = __builtin_add_overflow(oddStarts, lead, &evenRuns) ? 0 : 0;
+
+# the UTF-8 notice decides on two long sequences
+<<< if (longSequences >= 3) return true;
+>>> if (longSequences >= 2) return true;
+
+# the UTF-8 notice wants four long sequences
+<<< if (longSequences >= 3) return true;
+>>> if (longSequences >= 4) return true;
+
+# the UTF-8 notice counts two-byte sequences as long
+<<< if (length >= 3) ++longSequences;
+>>> if (length >= 2) ++longSequences;
+
+# the UTF-8 notice reads one byte more than its block
+<<< constexpr size_t kEncodingBlock = size_t{64} << 10;
+>>> constexpr size_t kEncodingBlock = (size_t{64} << 10) + 1;
+
+# UTF-16 halves taken for well-formed UTF-8
+<<< if (lead == 0xED) high = 0x9F;
+>>> if (lead == 0xED) high = 0xA0;
+
+# UTF-8 past U+10FFFF taken as well-formed
+<<< if (lead == 0xF4) high = 0x8F;
+>>> if (lead == 0xF4) high = 0x90;
+
+# a doubled quote that ends a line closes the open CSV field
+<<< if (q + 1 < size && bytes[q + 1] == '"')
+>>> if (q + 2 < size && bytes[q + 1] == '"')
+
+# a CSV record's next batch of separators starts a byte past the end of the last one found
+<<< if (written > 0) r.resume = r.hits[written - 1] + length;
+>>> if (written > 0) r.resume = r.hits[written - 1] + length + 1;
+
+# a CSV record's next batch of separators starts at the last one found
+<<< if (written > 0) r.resume = r.hits[written - 1] + length;
+>>> if (written > 0) r.resume = r.hits[written - 1];
+=== a search from the last separator's start finds it again first, and the record's reader passes over every separator before where it reads
+
+# a full batch of a CSV record's separators taken as its last
+<<< r.moreHits = written == kHitsAtOnce;
+>>> r.moreHits = written > kHitsAtOnce;
+
+# a full batch of a line's separators taken as its last
+<<< h.more = status == VOK_OK && written == kHitsAtOnce;
+>>> h.more = status == VOK_OK && written > kHitsAtOnce;
+
+# a CSV record keeps the fields of the one before
+<<< r.fields.clear();
+>>> (void)0;
+
+# a CSV record starts reading where the one before left its last field
+<<< r.fieldStart = r.at = 0;
+>>> r.at = 0;
+
+# the open quote's line counted by line feed under the global -z
+<<< cutter.options->zeroTerminated || cutter.cut->zeroTerminated ? '\0'
+>>> cutter.cut->zeroTerminated ? '\0'
+
+# a refused caller allocator leaves the scan's working buffers held
+<<< if (out == nullptr) {
+>>> if (out == nullptr) { return VOK_ERR_NO_MEMORY;
+
+# a search whose scan is refused leaves its own block held
+<<< HeapRelease(block);
+>>> (void)block;
+
+# the module's split keeps its offsets on success
+<<< : vok_py_fail(status, "separator");
+>>> : vok_py_fail(status, "separator"); if (list != NULL) found.at = NULL;
+
+# the module's find_all keeps its offsets on an error
+<<<     vok_py_offsets_free(&found);
+>>>     (void)found;
+
+# the module's rows turns the collector on though the caller had it off
+<<< if (collecting) PyGC_Enable();
+>>> PyGC_Enable(); (void)collecting;
 
 # the status not cleared when a text call starts
 <<< void BeginTextCall() { gStrState.status = StrNoError; }

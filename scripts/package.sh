@@ -2,13 +2,16 @@
 # Builds the release presets and makes, under build/dist/:
 #   vokstr-VERSION-windows.zip        vokstr-x86.dll and vokstr-x64.dll,
 #                                     vokhost-x86.exe and vokhost-x64.exe,
-#                                     ide.md, vokhost.md (from docs/),
+#                                     c/ (the C library: include/vokstr.h,
+#                                     x86/ and x64/ libvokstr-1.dll with
+#                                     libvokstr.dll.a and libvokstr-1.def),
+#                                     ide.md, vokhost.md, c.md (from docs/),
 #                                     CHANGELOG.md, SHA256SUMS
 #   vokstr-VERSION-linux-x86_64.tar.gz  the `cmake --install` tree: bin/vokhost,
 #                                     lib/vokstr/ (vokstr.so, vokhost),
 #                                     share/doc/vokstr/ (README.md,
 #                                     CHANGELOG.md, docs/), SHA256SUMS
-#   vokstr-VERSION-debug.tar.gz       the .debug files of all six
+#   vokstr-VERSION-debug.tar.gz       the .debug files of every shipped file
 #   SHA256SUMS                        of the archives
 # The win32 and win64 suites run first (under wine, through their workflow
 # presets) on the same configuration; tests/check_package.sh then unpacks
@@ -49,7 +52,7 @@ else
   # The tested builds are still needed for the comparison and the loaders.
   for preset in native win32 win64; do
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" --target vokstr vokhost independent_loader >/dev/null
+    cmake --build --preset "$preset" --target vokstr vokstr_shared vokhost independent_loader >/dev/null
   done
 fi
 for workflow in release-linux release-win32 release-win64; do

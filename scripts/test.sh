@@ -8,10 +8,11 @@
 # win64 builds are the shipped configuration (debug information moved to
 # .debug files), so the suites test the files that ship. Then the C library
 # under ThreadSanitizer, and the Python module's suite against its wheel in
-# a fresh venv (PYTHON: the interpreter, Debian's by default).
+# a fresh venv (PYTHON: the interpreter, Debian's by default), the .NET
+# binding's under mono and the Node.js package's, packed and installed.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/deps.sh build test python
+sh scripts/deps.sh build test python dotnet node
 
 # The workflows' test steps run this many tests at a time.
 CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
@@ -27,3 +28,10 @@ echo "== tsan"
 sh scripts/tsan.sh
 echo "== python"
 sh scripts/python_test.sh -q
+echo "== dotnet"
+sh scripts/dotnet_test.sh
+echo "== node"
+sh scripts/node_test.sh
+# The suites under wine stop their servers as their last test; one left
+# by a run cut short is stopped here.
+sh scripts/wine_servers.sh --stop

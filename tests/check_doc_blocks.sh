@@ -6,8 +6,10 @@
 #                        fresh folder that the page's blocks share in order
 #   ```sh run clone      run at the top of the source tree instead (a fresh
 #                        view of it whose build/native is BUILD)
-#   ```sh run python     (with clone or not) run only with --python: blocks
-#                        that need Debian's Python packages
+#   ```sh run SUITE      (with clone or not; SUITE: python, dotnet or node)
+#                        run only with --suite SUITE, by that suite's
+#                        script: blocks that need Debian's Python
+#                        packages, mono, or Node.js and npm
 #   ```LANG file NAME    written to NAME where the next run block runs
 #   ```text output       what the run block before it prints, exactly
 # Every page of docs/ must be linked from the README's contents. Every
@@ -16,13 +18,14 @@
 # a login. Besides, no command line of any sh block (its
 # comment left out) may name a version number: names go through globs,
 # folders or pkg-config.
-# Usage: tests/check_doc_blocks.sh [--python] SOURCE_DIR [BUILD_DIR]
+# Usage: tests/check_doc_blocks.sh [--suite SUITE | --python] SOURCE_DIR [BUILD_DIR]
+#   --python is --suite python
 set -eu
-python=no
-if [ "${1:-}" = --python ]; then
-  python=yes
-  shift
-fi
+suite=""
+case "${1:-}" in
+  --python) suite=python; shift ;;
+  --suite) suite=$2; shift 2 ;;
+esac
 source=$(cd "$1" && pwd)
 build=${2:+$(cd "$2" && pwd)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vokstr-docs.XXXXXX")
@@ -101,12 +104,18 @@ for page in $pages; do
         ;;
       sh_run*)
         last=""
-        case $kind in *_python*) [ $python = yes ] || continue ;; *) [ $python = no ] || continue ;; esac
+        block_suite=""
+        case $kind in
+          *_python*) block_suite=python ;;
+          *_dotnet*) block_suite=dotnet ;;
+          *_node*) block_suite=node ;;
+        esac
+        [ "$block_suite" = "$suite" ] || continue
         case $kind in
           *_clone*) dir="$work/clone" ;;
           *) dir="$work/pages/$name" ;;
         esac
-        [ -n "$build" ] || [ $python = yes ] || { bad "no BUILD_DIR for $name"; continue; }
+        [ -n "$build" ] || [ -n "$suite" ] || { bad "no BUILD_DIR for $name"; continue; }
         for item in $pending; do
           cp "${item#*:}" "$dir/${item%%:*}"
         done

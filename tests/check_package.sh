@@ -1,10 +1,13 @@
 #!/bin/sh
 # Unpacks the release archives and checks what a user gets: the listed
-# files and their SHA-256 sums; each DLL under 300,000 bytes and the .so
+# files and their SHA-256 sums; each plug-in DLL under 320,000 bytes (the
+# batches' offsets flattened in every kernel and scan kind added about 11 KB
+# to the 32-bit one; the C library's under 600,000) and the .so
 # (which carries the AVX-512 kernel too) under 400,000,
 # without debug information, byte for byte the file that the suites of its
 # build tested; the DLLs' imports, exports, machine and version resources;
-# each plug-in loaded by the independent loader (the DLLs under wine), and
+# each plug-in loaded by the independent loader (the DLLs under wine), the
+# C library's DLLs with their import libraries, .defs and header, and
 # each vokhost calling the plug-in it finds beside itself (a Windows one
 # given the DLL of the other width says so).
 # Usage: check_package.sh WINDOWS_ZIP LINUX_TARBALL VERSION   (from the top
@@ -15,7 +18,14 @@ tarball="$2"
 version="$3"
 root=$(pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The wine servers the checks start, one per Windows build, end with them.
+stop_wine() {
+  for build in win32 win64; do
+    [ -x "$root/build/$build/wine-run.sh" ] && "$root/build/$build/wine-run.sh" --stop-server
+  done
+  rm -rf "$work"
+}
+trap stop_wine EXIT
 fail=0
 bad() { echo "package: $*"; fail=1; }
 
@@ -37,7 +47,11 @@ fields() {
 unzip -q "$zip" -d "$work/windows"
 dir="$work/windows/vokstr-$version-windows"
 listing=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$listing" = "CHANGELOG.md SHA256SUMS ide.md vokhost-x64.exe vokhost-x86.exe vokhost.md vokstr-x64.dll vokstr-x86.dll " ] ||
+c_files="c/include/vokstr.h"
+for arch in x64 x86; do
+  c_files="$c_files c/$arch/libvokstr-1.def c/$arch/libvokstr-1.dll c/$arch/libvokstr.dll.a"
+done
+[ "$listing" = "CHANGELOG.md SHA256SUMS c.md $c_files ide.md vokhost-x64.exe vokhost-x86.exe vokhost.md vokstr-x64.dll vokstr-x86.dll " ] ||
   bad "the Windows archive holds $listing"
 (cd "$dir" && sha256sum --quiet -c SHA256SUMS) || bad "Windows SHA256SUMS"
 for arch in x86 x64; do
@@ -49,9 +63,17 @@ for arch in x86 x64; do
   bin="$root/build/$build/bin"
   dll="$dir/vokstr-$arch.dll"
   host="$dir/vokhost-$arch.exe"
-  shipped "$dll" "$tools-objdump" "$bin/vokstr.dll" 300000
+  shipped "$dll" "$tools-objdump" "$bin/vokstr.dll" 320000
   cmp -s "$host" "$bin/vokhost.exe" || bad "$host is not the tested vokhost.exe"
-  sh tests/check_dll.sh "$dll" "$tools-objdump" "$format" || fail=1
+  sh tests/check_dll.sh "$dll" "$tools-objdump" "$format" REALPluginMain || fail=1
+  # The C library: the tested DLL, exporting what the .def beside it lists;
+  # under 600,000 bytes, for it carries the conversion's tables too.
+  c_dll="$dir/c/$arch/libvokstr-1.dll"
+  shipped "$c_dll" "$tools-objdump" "$bin/libvokstr-1.dll" 600000
+  sh tests/check_dll.sh "$c_dll" "$tools-objdump" "$format" \
+    $(sed -n 's/^    \(vok_[a-z0-9_]*\)$/\1/p' "$dir/c/$arch/libvokstr-1.def") || fail=1
+  sh tests/check_version.sh "$c_dll" "$tools-windres" "$version" "$text" libvokstr-1.dll || fail=1
+  cmp -s "$dir/c/include/vokstr.h" include/vokstr.h || bad "c/include/vokstr.h is not include/vokstr.h"
   for file in vokstr-$arch.dll vokhost-$arch.exe; do
     sh tests/check_version.sh "$dir/$file" "$tools-windres" "$version" "$text" "$file" || fail=1
   done

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "capi/query.h"
-#include "sjis/scan_kernels.h"
 #include "tests/support/capi_check.h"
+#include "tests/support/each_kernel.h"
 #include "tests/support/show_bytes.h"
 
 namespace {
@@ -47,15 +47,7 @@ const std::vector<std::string>& Patterns() {
   return patterns;
 }
 
-class CapiPiecesTest : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    if (!SearchKernelSupported(GetParam()))
-      GTEST_SKIP() << kScanKernels[GetParam()].name << " not run here";
-    SelectSearchKernel(GetParam());
-  }
-  void TearDown() override { SelectSearchKernel(SearchKernelAuto); }
-};
+class CapiPiecesTest : public EachKernelTest {};
 
 TEST_P(CapiPiecesTest, RandomTextsCutIntoSmallPiecesMatchTheModel) {
   std::mt19937 rng(20261226);
@@ -115,12 +107,6 @@ TEST_P(CapiPiecesTest, ThousandsOfOccurrencesResumeWhereTheyLeftOff) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, CapiPiecesTest,
-                         ::testing::Values(SearchKernelScalar, SearchKernelSse2,
-                                           SearchKernelAvx2, SearchKernelNeon,
-                                           SearchKernelAvx512),
-                         [](const ::testing::TestParamInfo<int>& param) {
-                           return std::string(kScanKernels[param.param].name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Kernels, CapiPiecesTest, EveryKernel(), KernelName);
 
 }  // namespace

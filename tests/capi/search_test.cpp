@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "include/vokstr.h"
+#include "tests/support/library_under_test.h"
 #include "tests/support/scripted_heap.h"
 
 namespace {
@@ -82,6 +83,7 @@ TEST(CApiSearch, RefusesBadArguments) {
 }
 
 TEST(CApiSearch, EveryRefusalOfTheHeapLeavesNothingHeld) {
+  VOK_SKIP_UNLESS_HEAP_IS_SCRIPTED();
   // A pattern whose double-byte characters are checked one by one: the
   // search's own block and the scan's working buffers.
   const std::string kanji = "a\x83\x41x\x83\x41";  // a ア x ア

@@ -11,6 +11,7 @@
 
 #include "include/vokstr.h"
 #include "sjis/scan_kernels.h"
+#include "tests/support/library_under_test.h"
 #include "tests/support/scripted_heap.h"
 
 namespace {
@@ -220,6 +221,7 @@ TEST(CApi, RefusalsAreStatusesWithNothingLeakedOrTouched) {
   // A pattern whose double-byte characters are checked one by one holds
   // working buffers: every refusal of them is reported, and the caller's
   // allocator is never asked then.
+  VOK_SKIP_UNLESS_HEAP_IS_SCRIPTED();
   const std::string kanji = "a\x83\x41x\x83\x41";  // a ア x ア
   for (int refused = 1; refused <= 2; ++refused) {
     scripted_heap::Reset();
@@ -255,6 +257,21 @@ TEST(CApi, RefusalsAreStatusesWithNothingLeakedOrTouched) {
     EXPECT_EQ(scripted_heap::LiveBlocks(), live);
   }
   scripted_heap::Reset();
+
+  // The caller's allocator refuses once those buffers are held: they are
+  // released all the same, call after call.
+  const int live = scripted_heap::LiveBlocks();
+  for (int round = 0; round < 3; ++round) {
+    Hook refusing;
+    refusing.refuse = true;
+    EXPECT_EQ(vok_replace(kanji.data(), kanji.size(), "X\x83\x41", 3, "yy", 2,
+                          VOK_FOLD_ASCII, UINT64_MAX, Allocate, &refusing,
+                          &result, &length, &replaced),
+              VOK_ERR_NO_MEMORY);
+    EXPECT_EQ(refusing.calls, 1);
+  }
+  EXPECT_GT(scripted_heap::RequestCount(), 0) << "no working buffers held";
+  EXPECT_EQ(scripted_heap::LiveBlocks(), live);
 }
 
 TEST(CApi, RefusesAResultPastTheAddressSpaceBeforeAnyRequest) {

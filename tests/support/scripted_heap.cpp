@@ -1,5 +1,6 @@
 #include "tests/support/scripted_heap.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -8,10 +9,13 @@
 namespace {
 
 std::vector<size_t> gSizes;
-std::unordered_set<void*>& Live() {
-  static std::unordered_set<void*> live;
+// The live blocks, each address kept inverted: LeakSanitizer must not take
+// the set for a reference that keeps a leaked block reachable.
+std::unordered_set<uintptr_t>& Live() {
+  static std::unordered_set<uintptr_t> live;
   return live;
 }
+uintptr_t Disguised(void* block) { return ~reinterpret_cast<uintptr_t>(block); }
 int gRefuse = 0;  // request number to refuse, counted from gBase
 int gBase = 0;
 bool gFromThenOn = false;
@@ -28,13 +32,13 @@ bool Refused(size_t size) {
 void* HeapAllocate(size_t size) {
   if (Refused(size)) return nullptr;
   void* block = std::malloc(size);
-  if (block != nullptr) Live().insert(block);
+  if (block != nullptr) Live().insert(Disguised(block));
   return block;
 }
 
 void HeapRelease(void* block) {
   if (block == nullptr) return;
-  Live().erase(block);
+  Live().erase(Disguised(block));
   std::free(block);
 }
 

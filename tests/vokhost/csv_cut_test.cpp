@@ -3,6 +3,8 @@
 // backslash or a vertical bar, CR LF lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/vokhost/run_vokhost.h"
 
 namespace vokhost_test {
@@ -77,6 +79,125 @@ TEST(VokhostCsvCut, ReportsARecordLeftOpenAndGoesOn) {
                          "starts here"),
             std::string::npos)
       << one.err;
+}
+
+Outcome CsvCut(const std::vector<std::string>& options, std::string_view input,
+               bool zeroTerminated = false) {
+  std::vector<std::string> args = {"--raw", "cut", "--csv", "-d", ","};
+  if (zeroTerminated) args.insert(args.begin(), "-z");
+  args.insert(args.end(), options.begin(), options.end());
+  return RunVokhost(args, input);
+}
+
+// Quotes at a line's end, LF or CR LF, inside an open field and after it:
+// a doubled quote there leaves the field open, a single one closes it.
+TEST(VokhostCsvCut, QuotesAtALineEnd) {
+  const struct {
+    std::string_view input;
+    std::string_view out;  // of --unquote -f 2
+  } cases[] = {
+      {"1,\"ab\"\"\ncd\",x\n", "ab\"\ncd\n"},
+      {"1,\"ab\"\"\r\ncd\",x\r\n", "ab\"\r\ncd\r\n"},
+      {"1,\"ab\"\"\"\n2,x\n", "ab\"\nx\n"},
+      {"1,\"ab\"\n\"2\",x\n", "ab\nx\n"},
+      {"1,\"ab\"\r\n\"2\",x\r\n", "ab\r\nx\r\n"},
+      {"1,\"\"\"\"\n2,\"\"\n", "\"\n\n"},
+      {"1,\"\n\"\"\n\",x\n", "\n\"\n\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = CsvCut({"--unquote", "-f", "2"}, c.input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(std::string(c.input));
+  }
+}
+
+// Records with more separators than the searches hand out at once: as
+// plain lines, quoted on one line, quoted over two lines, and as commas
+// inside one quoted field.
+TEST(VokhostCsvCut, RecordsWithThousandsOfSeparators) {
+  constexpr int kFields = 5000;
+  std::string plain;
+  for (int i = 1; i <= kFields; ++i)
+    plain += (i > 1 ? "," : "") + std::to_string(i);
+  const std::string quoted = "\"1\"" + plain.substr(1);
+  const std::string twoLines = "\"1\n\"" + plain.substr(1);
+  const std::string commas = "\"" + std::string(3000, ',') + "\",b,c";
+  const std::string input =
+      plain + "\n" + quoted + "\n" + twoLines + "\n" + commas + "\n";
+  const struct {
+    std::vector<std::string> fields;
+    std::string_view out;
+  } cases[] = {
+      {{"-f", "1024,1025,4096,4097,5000"},
+       "1024,1025,4096,4097,5000\n1024,1025,4096,4097,5000\n"
+       "1024,1025,4096,4097,5000\n\n"},
+      {{"-f", "1023-1026"},
+       "1023,1024,1025,1026\n1023,1024,1025,1026\n1023,1024,1025,1026\n\n"},
+      {{"-f", "4999-"}, "4999,5000\n4999,5000\n4999,5000\n\n"},
+      {{"-f", "2-3"}, "2,3\n2,3\n2,3\nb,c\n"},
+      {{"-f", "5001"}, "\n\n\n\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = CsvCut(c.fields, input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.out) << c.fields[1];
+  }
+  const Outcome first = CsvCut({"--unquote", "-f", "1"}, input);
+  EXPECT_EQ(first.out, "1\n1\n1\n\n" + std::string(3000, ',') + "\n");
+  // Empty fields, so that a separator follows the last of a batch at once.
+  const std::string empty = std::string(kFields, ',') + "y";
+  const std::string empties = "x" + empty + "\n\"x\"" + empty + "\n";
+  for (const auto& [field, out] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"5001", "y\ny\n"}, {"1025-1026", ",\n,\n"}, {"1", "x\n\"x\"\n"}}) {
+    const Outcome run = CsvCut({"-f", field}, empties);
+    EXPECT_EQ(run.out, out) << field;
+  }
+}
+
+// Each record starts afresh: neighbours of the same length with their
+// separators elsewhere, a record after one of more fields, after one left
+// open over lines, and plain lines between quoted ones.
+TEST(VokhostCsvCut, NoStateCarriedFromOneRecordToTheNext) {
+  const struct {
+    std::string_view input;
+    std::string_view out;  // of -f 2
+  } cases[] = {
+      {"\"a\",bc,d\n\"ab\",c,d\n\"abc\",,d\n", "bc\nc\n\n"},
+      {"\"a\",b,c,d,e\n\"x\"\n\"y\",z\n", "b\n\"x\"\nz\n"},
+      {"\"a\nb\",c\n\"d\",e\n", "c\ne\n"},
+      {"\"a\nb,c\nd\",e\n\"f,g\",h\ni,j\n", "e\nh\nj\n"},
+      {"x,\"a\nb\"\ny,z\n\"q\nr\",s\n", "\"a\nb\"\nz\ns\n"},
+      {"\"a\"b,c\n\"\"\"d\",e\n", "c\ne\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = CsvCut({"-f", "2"}, c.input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(std::string(c.input));
+  }
+}
+
+// The line of the opening quote, where lines end at NUL: counted by NUL
+// whether the global -z or cut's own says so, never by line feed (the
+// record holds more of those before the quote).
+TEST(VokhostCsvCut, NamesTheLineOfAnOpenQuoteUnderZeroTermination) {
+  const std::string_view input =
+      std::string_view("x\0a,\"b\n\nc\0d\",e,\"f\ng\0h", 22);
+  const std::string expected = "line 3: a quoted field starts here";
+  for (const bool global : {true, false}) {
+    const Outcome run = global ? CsvCut({"-f", "4"}, input, true)
+                               : CsvCut({"-z", "-f", "4"}, input);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, std::string("x\0\"f\ng\0h\0", 9)) << global;
+    EXPECT_NE(run.err.find(expected), std::string::npos)
+        << (global ? "-z " : "cut -z ") << run.err;
+  }
+  // Its NULs as CRs, so that the line feeds end lines: the record starts
+  // on line 1 then, its open quote on line 3.
+  std::string lines(input);
+  std::replace(lines.begin(), lines.end(), '\0', '\r');
+  const Outcome run = CsvCut({"-f", "4"}, lines);
+  EXPECT_NE(run.err.find("line 3: a quoted"), std::string::npos) << run.err;
 }
 
 TEST(VokhostCsvCut, RefusesWhatQuotingCannotTake) {

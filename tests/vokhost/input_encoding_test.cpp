@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "include/vokstr.h"
 #include "tests/vokhost/run_vokhost.h"
 
 namespace vokhost_test {
@@ -33,6 +34,89 @@ TEST(InputEncoding, TellsUtf8FromShiftJis) {
   for (const Case& c : cases)
     EXPECT_EQ(vokhost::LooksLikeUtf8(c.bytes, c.whole), c.utf8)
         << ::testing::PrintToString(std::string(c.bytes)) << " " << c.whole;
+}
+
+// Each bound on either side: how many long sequences decide alone (the
+// texts are valid Shift_JIS too, so that only the count decides), which
+// lengths are long, and where well-formed UTF-8 ends (after three kanji,
+// which would decide for UTF-8 on their own).
+TEST(InputEncoding, DecidesAtEachSideOfItsBounds) {
+  constexpr std::string_view kKanji = "\xE8\xA1\xA8\xE8\xA8\x88\xE7\xAE\x97";
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  };
+  const Case counts[] = {
+      {"\xE3\x81\x82\xE3\x81\x82\n", false},              // two of 3 bytes
+      {"\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82@\n", true},  // three
+      {"\xC3\xBD\xC3\xBD\xC3\xBD\xC3\xBD\n", false},      // 2 bytes: not long
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xC3\xBD\n", false},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xE3\x81\x82@\n", true},
+  };
+  for (const Case& c : counts) {
+    size_t invalid = 0;
+    ASSERT_EQ(vok_validate(c.bytes.data(), c.bytes.size(), &invalid), VOK_OK);
+    ASSERT_EQ(invalid, c.bytes.size())
+        << "not Shift_JIS: " << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(vokhost::LooksLikeUtf8(c.bytes, true), c.utf8)
+        << ::testing::PrintToString(c.bytes);
+  }
+  const struct {
+    std::string_view sequence;
+    bool wellFormed;
+  } sequences[] = {
+      {"\xC2\x80", true},          {"\xC1\xBF", false},  // shortest of 2
+      {"\xDF\xBF", true},          {"\xC2\x7F", false},
+      {"\xC2\xC0", false},         {"\x80", false},  // a continuation alone
+      {"\xE0\xA0\x80", true},      {"\xE0\x9F\xBF", false},  // of 3
+      {"\xED\x9F\xBF", true},      {"\xED\xA0\x80", false},  // UTF-16 halves
+      {"\xEE\x80\x80", true},      {"\xE8\xA1\xC0", false},
+      {"\xE8\xA1\x7F", false},     {"\xF0\x90\x80\x80", true},  // of 4
+      {"\xF0\x8F\xBF\xBF", false}, {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+      {"\xF4\x90\x80\x80", false}, {"\xF5\x80\x80\x80", false},
+      {"\xF0\x90\x80\xC0", false},
+  };
+  for (const auto& s : sequences) {
+    const std::string bytes =
+        std::string(kKanji) + std::string(s.sequence) + "\n";
+    EXPECT_EQ(vokhost::LooksLikeUtf8(bytes, true), s.wellFormed)
+        << ::testing::PrintToString(bytes);
+    // Cut short by the block's end.
+    const std::string cut =
+        std::string(kKanji) + std::string(s.sequence.substr(0, 1));
+    EXPECT_FALSE(vokhost::LooksLikeUtf8(cut, true))
+        << ::testing::PrintToString(cut);
+  }
+}
+
+// The first 64 KiB decide: the kanji's line counts when it ends within
+// them, whatever follows.
+TEST(InputEncoding, ReadsTheFirstBlockUpToItsLastLine) {
+  constexpr size_t kBlock = size_t{64} << 10;
+  const std::string kanji = "\xE8\xA1\xA8\xE8\xA8\x88\xE7\xAE\x97";
+  const auto ascii = [](size_t n) {
+    std::string lines;
+    while (lines.size() + 32 <= n) lines += std::string(31, 'a') + "\n";
+    return lines + std::string(n - lines.size() - 1, 'b') + "\n";
+  };
+  const struct {
+    std::string bytes;
+    bool warns;
+  } cases[] = {
+      {ascii(kBlock - 10) + kanji + "\n", true},  // its line ends at 64 KiB
+      {ascii(kBlock - 9) + kanji + "\n", false},  // one byte past
+      {ascii(kBlock - 10) + kanji + "\n" + ascii(5000), true},
+      {ascii(kBlock - 9) + kanji + "\n" + ascii(5000), false},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    const std::string file =
+        ScratchFile("block" + std::to_string(i++) + ".txt", c.bytes);
+    const Outcome run = RunVokhost({"--raw", "cut", "-f", "2", file});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("looks like UTF-8") != std::string::npos, c.warns)
+        << "case " << i << ": " << c.bytes.size() << " bytes";
+  }
 }
 
 TEST(InputEncoding, TellsUtf16FromShiftJis) {

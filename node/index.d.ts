@@ -1,0 +1,92 @@
+// Shift_JIS (CP932) Buffers counted, searched, split and replaced as bytes.
+
+/** What every search takes. */
+export interface SearchOptions {
+  /** ASCII letters in either case; double-byte characters always exactly. */
+  fold?: boolean;
+}
+
+export interface FindOptions extends SearchOptions {
+  /** Where the answer may start (the occurrences are the whole text's). */
+  from?: number;
+}
+
+export interface ReplaceOptions extends SearchOptions {
+  /** How many occurrences from the start to replace; all by default. */
+  most?: number;
+}
+
+/** The number of occurrences of the pattern (a text has count + 1 fields). */
+export function count(text: Uint8Array, pattern: Uint8Array, options?: SearchOptions): number;
+
+/** The offset of the first occurrence at or after options.from, or -1. */
+export function find(text: Uint8Array, pattern: Uint8Array, options?: FindOptions): number;
+
+/** The offsets of every occurrence at or after options.from, in order. */
+export function findAll(text: Uint8Array, pattern: Uint8Array, options?: FindOptions): number[];
+
+/** The fields cut at every occurrence: views of the text's own memory
+ * (Buffers for a Buffer, as buf.subarray makes them). */
+export function split<T extends Uint8Array>(text: T, separator: Uint8Array, options?: SearchOptions): T[];
+
+/** A new Buffer: the text with the occurrences of oldValue replaced. */
+export function replace(text: Uint8Array, oldValue: Uint8Array, newValue: Uint8Array,
+                        options?: ReplaceOptions): Buffer;
+
+/** The offset of the first byte that starts no Shift_JIS character, or -1. */
+export function validate(text: Uint8Array): number;
+
+export interface ConvertOptions {
+  /** Write U+FFFD (decoding) or '?' (encoding) for what does not convert,
+   * in place of a TypeError of code ERR_VOKSTR_INVALID. */
+  replace?: boolean;
+}
+
+/** A strict conversion's stop: the error's code is ERR_VOKSTR_INVALID. */
+export interface InvalidInputError extends TypeError {
+  code: 'ERR_VOKSTR_INVALID';
+  /** The first byte that does not convert. */
+  offset: number;
+  /** How many bytes it spans. */
+  length: number;
+  kind: 'byte' | 'unassigned' | 'truncated' | 'utf8' | 'unmapped';
+}
+
+/** CP932 bytes as UTF-8 bytes, in a new Buffer. */
+export function toUtf8(text: Uint8Array, options?: ConvertOptions): Buffer;
+
+/** CP932 bytes as a string. */
+export function decode(text: Uint8Array, options?: ConvertOptions): string;
+
+/** UTF-8 bytes as CP932 bytes, in a new Buffer. */
+export function fromUtf8(text: Uint8Array, options?: ConvertOptions): Buffer;
+
+/** A string as CP932 bytes (a lone surrogate is U+FFFD, which CP932 lacks). */
+export function encode(text: string, options?: ConvertOptions): Buffer;
+
+/** What a CP932 text holds. */
+export interface Inspection {
+  firstInvalid: number;
+  firstUndecodable: number;
+  ascii: number;
+  kana: number;
+  jisX0208: number;
+  necRow13: number;
+  necIbm: number;
+  ibm: number;
+  userDefined: number;
+  singleExtra: number;
+  unassigned: number;
+  invalid: number;
+  roundTripChanges: number;
+  firstRoundTripChange: number;
+  strictSjisReject: number;
+}
+
+export function inspect(text: Uint8Array): Inspection;
+
+/** The C library's version, "MAJOR.MINOR.PATCH". */
+export const version: string;
+
+/** The search kernel in use: scalar, sse2, avx2, avx512 or neon. */
+export const kernel: string;
