@@ -212,6 +212,7 @@ bool ReadMoreInput(LineReader* reader) {
       // goes on at its line feed, or at the end.
       const int64_t resume = InputOffset(r.fd) + rest;
       Drop(reader, false);
+      r.fresh = r.end;
       return SeekInput(r.fd, resume);
     }
     if (rest >= 0) want = r.end + static_cast<uint64_t>(rest) + 1;
@@ -231,6 +232,7 @@ bool ReadMoreInput(LineReader* reader) {
       r.capacity = static_cast<size_t>(want);
     }
   }
+  r.fresh = r.end;
   const std::ptrdiff_t got =
       ReadInput(r.fd, r.data + r.end, r.capacity - r.end);
   if (got < 0) return false;
