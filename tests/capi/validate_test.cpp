@@ -124,6 +124,9 @@ TEST_P(ValidateTest, FindsAnInvalidByteAtEveryPositionOfAWordOrVector) {
         text += std::string(150, 'b');
         ASSERT_EQ(ReferenceFirstInvalid(text), at) << Show(text);
         ASSERT_EQ(Validated(text.data(), text.size()), at) << Show(text);
+        // The text ending with it, where a lead byte ends the last block
+        // and the rest is read a character at a time.
+        ASSERT_EQ(Validated(text.data(), at + bad.size()), at) << Show(text);
       }
     }
   }
