@@ -7,13 +7,14 @@ build/bench/line_tool, and times each route on it, the routes interleaved
 run by run:
 
   field 4    vokhost --lines --raw call vok_NthField @f , 4
-             vokhost --raw cut -d , -f 4 f
+             vokhost --raw cut -j 1 -d , -f 4 f
              a blind C loop that cuts field 4 with memchr (built here)
              iconv -f CP932 -t UTF-8 f | cut -d, -f4 | iconv -f UTF-8 -t CP932
              nkf | cut -d, -f4 | nkf, and Python 3 decoding cp932
-  fields 2-4 vokhost --raw cut -d , -f 2-4 f, the blind loop, and
-             iconv | cut -d, -f 2-4 | iconv (and GNU parallel --pipepart
-             over vokhost cut when parallel is installed)
+  fields 2-4 vokhost --raw cut -d , -f 2-4 f (on one thread and with -j
+             on every core), the blind loop, and iconv | cut -d, -f 2-4 |
+             iconv (and GNU parallel --pipepart over vokhost cut when
+             parallel is installed)
   replace    every comma to a semicolon: vokhost ReplaceAll over the whole
              file and per line, against Python
   copy       cat f, the cost of the bytes themselves
@@ -343,7 +344,8 @@ def main():
     routes = [
         ("vokhost --lines --raw NthField 4", "field 4",
          f"{vok} --lines --raw call vok_NthField @{f} , 4"),
-        ("vokhost cut -f 4", "field 4", f"{vok} --raw cut -d , -f 4 {f}"),
+        # One thread, as the blind loop runs; -j below uses every core.
+        ("vokhost cut -f 4", "field 4", f"{vok} --raw cut -j 1 -d , -f 4 {f}"),
         ("blind C memchr loop, field 4", "field 4", f"{bl} {f} 4 4"),
         ("iconv \\| cut -f4 \\| iconv", "field 4, LF",
          f"iconv -f CP932 -t UTF-8 {f} | cut -d, -f4 | "
@@ -351,7 +353,9 @@ def main():
         ("Python 3, cp932 str", "field 4",
          f"{py} -c {shlex.quote(PYTHON_FIELD)} {f}"),
         ("vokhost cut -f 2-4", "fields 2-4",
-         f"{vok} --raw cut -d , -f 2-4 {f}"),
+         f"{vok} --raw cut -j 1 -d , -f 2-4 {f}"),
+        (f"vokhost cut -j {os.cpu_count()} -f 2-4", "fields 2-4",
+         f"{vok} --raw cut -j {os.cpu_count()} -d , -f 2-4 {f}"),
         ("blind C memchr loop, fields 2-4", "fields 2-4", f"{bl} {f} 2 4"),
         ("iconv \\| cut -f 2-4 \\| iconv", "fields 2-4, LF",
          f"iconv -f CP932 -t UTF-8 {f} | cut -d, -f 2-4 | "
@@ -378,7 +382,7 @@ def main():
         routes.append((
             f"GNU parallel --pipepart ({os.cpu_count()} cores) "
             "over vokhost cut -f 2-4", "fields 2-4",
-            f"parallel -q --pipepart -a {f} -k --block 8M {vok} --raw cut "
+            f"parallel -q --pipepart -a {f} -k --block -1 {vok} --raw cut "
             "-d , -f 2-4"))
     else:
         notes.append("GNU parallel is not installed (sh scripts/deps.sh "

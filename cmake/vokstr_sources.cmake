@@ -46,6 +46,11 @@ set(VOK_CAPI_SOURCES
   capi/search_cursor.cpp
   capi/replacement.cpp
   capi/validate.cpp
+  capi/csv_buffer.cpp
+  capi/csv_cut.cpp
+  capi/csv_reader.cpp
+  capi/csv_split.cpp
+  capi/csv_api.cpp
   capi/vokstr_api.cpp
   capi/cp932_tables.cpp
   capi/decode.cpp

@@ -7,7 +7,8 @@
 // (scalar, SSE2, AVX2 and AVX-512 on x86; scalar, NEON on 64-bit ARM), and
 // every call must give the same result under all of them; each kernel is
 // also run through the kernel runner, against the model, at several
-// offsets. The input layout is in fuzz_input.h.
+// offsets. The C library's searches and its CSV reader are held against
+// the model too. The input layout is in fuzz_input.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "tests/support/capi_check.h"
 #include "tests/support/conversion_check.h"
+#include "tests/support/csv_check.h"
 #include "tests/support/kernel_runner.h"
 
 namespace fuzz {
@@ -226,6 +228,15 @@ void CApiAgrees(const Input& in) {
     }
 }
 
+// The CSV reader on the same text and separator, both comparisons.
+void CsvAgrees(const Input& in) {
+  for (bool folded : {false, true}) {
+    const std::string fault = csv_check::Fault(in.source, in.separator, folded);
+    FUZZ_CHECK(fault.empty(), std::string("CSV reader") +
+                                  (folded ? ", folded: " : ": ") + fault);
+  }
+}
+
 }  // namespace
 }  // namespace fuzz
 
@@ -265,6 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host::ResetHost();
   KernelsAgreeDirectly(in);
   CApiAgrees(in);
+  CsvAgrees(in);
   // The conversion of the same text, cut where the input's bytes say.
   uint32_t seed = 2166136261u;
   for (size_t k = 0; k < size; ++k) seed = (seed ^ data[k]) * 16777619u;

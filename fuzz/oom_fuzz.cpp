@@ -5,7 +5,8 @@
 // replace null) with every block released and every lock matched; the call
 // that succeeds gives exactly the unrestricted result. The sweep goes on
 // until the refused request is no longer reached. The scans use the
-// fastest search kernel. The input layout is in fuzz_input.h.
+// fastest search kernel; the C library's replacement and CSV reader go
+// through the same sweep. The input layout is in fuzz_input.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "include/vokstr.h"
 #include "tests/support/conversion_check.h"
+#include "tests/support/csv_check.h"
 #include "tests/support/scripted_heap.h"
 
 namespace fuzz {
@@ -139,6 +141,37 @@ void SweepCApi(const Input& in) {
              "C library: the allocator's refusal");
 }
 
+// The CSV reader under the same sweep, in blocks of 3 bytes so that
+// records are gathered across blocks: a refusal gives VOK_ERR_NO_MEMORY
+// with every block released, any other run the unrestricted records.
+void SweepCsv(const Input& in) {
+  if (in.separator.empty() ||
+      in.separator.find_first_of("\"\r\n") != std::string::npos)
+    return;
+  const unsigned flags =
+      (StoredMode(in.mode) == 0 ? VOK_FOLD_ASCII : 0u) | VOK_CSV_UNQUOTE;
+  scripted_heap::Reset();
+  int status = VOK_OK;
+  const std::vector<csv_check::Record> want =
+      csv_check::Read(in.source, in.separator, flags, 3, 16, &status);
+  FUZZ_CHECK(status == VOK_OK, "unrestricted CSV reader");
+  const int live = scripted_heap::LiveBlocks();
+  for (int n = 1;; ++n) {
+    scripted_heap::Reset();
+    scripted_heap::RefuseRequest(n, false);
+    const std::vector<csv_check::Record> got =
+        csv_check::Read(in.source, in.separator, flags, 3, 16, &status);
+    const bool reached = scripted_heap::RequestCount() >= n;
+    FUZZ_CHECK(scripted_heap::LiveBlocks() == live, "CSV reader leaked");
+    if (status == VOK_ERR_NO_MEMORY)
+      FUZZ_CHECK(reached, "CSV reader: refused with nothing refused");
+    else
+      FUZZ_CHECK(status == VOK_OK && got == want,
+                 "CSV reader, request " + std::to_string(n));
+    if (!reached) break;
+  }
+}
+
 }  // namespace
 }  // namespace fuzz
 
@@ -157,6 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Sweep(Op::ReplaceAll, in, h, 0);
   Sweep(Op::Replace, in, h, 0);
   SweepCApi(in);
+  SweepCsv(in);
   // The conversion asks the heap for nothing: with every request refused
   // it gives what it gives.
   scripted_heap::Reset();

@@ -48,6 +48,7 @@ extern "C" {
 /* a null pointer with a non-zero length, a null out-parameter, an unknown
  * flag */
 #define VOK_ERR_ARGUMENT (-4)
+#define VOK_ERR_RECORD_TOO_LONG (-5) /* a CSV record longer than the reader's limit */
 
 /* ASCII letters match in either case; double-byte characters always
  * exactly. */
@@ -109,6 +110,136 @@ VOK_API int vok_search_next(vok_search* search, uint64_t* offsets,
 
 /* Releases a search; a null one is ignored. */
 VOK_API void vok_search_free(vok_search* search);
+
+/* CSV records, read as Python's csv.reader reads them with its default
+ * dialect, over Shift_JIS bytes (the rules, each as csv.reader has it):
+ * - a record ends at CR LF, LF or a lone CR outside quotes; a line end at
+ *   the input's end ends the last record, and adds no empty one;
+ * - an empty line is a record with no field (field_count 0);
+ * - fields are cut at each occurrence of the separator outside quotes (any
+ *   byte string without quote, CR or LF, found at character starts as
+ *   vok_find finds it, VOK_FOLD_ASCII as there);
+ * - a field that starts with a quote (0x22) runs to the quote that closes
+ *   it and may hold separators, line ends and doubled quotes ("" for ");
+ *   text after its closing quote is part of the field, up to the next
+ *   separator or line end; a quote anywhere else is text;
+ * - a quote that is still open at the input's end ends the field and the
+ *   record there.
+ * A field is given as it stands in the input (quotes and all), or with
+ * VOK_CSV_UNQUOTE as its content: quotes removed, "" as ".
+ *
+ * A record's length is its bytes from its first one up to (not including)
+ * the line end that ends it. A record longer than the reader's limit gives
+ * VOK_ERR_RECORD_TOO_LONG; the reader then holds no byte past the limit
+ * and goes on from the first line end after the record's first byte (so
+ * the next record starts on the next physical line), its quotes forgotten.
+ * The reader holds at most one record's bytes (up to the limit), its
+ * fields and its content, whatever the size of the input.
+ *
+ * A reader is used by one thread at a time; separate readers may run on
+ * many threads at once. */
+typedef struct vok_csv vok_csv;
+
+/* Fields given as their content (quotes removed, "" as "). */
+#define VOK_CSV_UNQUOTE 2u
+
+/* The record limit when vok_csv_new is given 0: 16 MiB. */
+#define VOK_CSV_RECORD_LIMIT_DEFAULT ((size_t)16 << 20)
+
+/* One field: `len` bytes at `data` (data may be null when len is 0). */
+typedef struct vok_csv_field {
+  const char* data;
+  size_t len;
+} vok_csv_field;
+
+/* One record: fields[0, field_count), and where it begins: its physical
+ * line (from 1; CR LF, LF and a lone CR each end a line, inside quotes
+ * too) and the offset of its first byte in the whole input. The fields
+ * point into the block fed or into the reader, and stay valid until the
+ * reader's next call. */
+typedef struct vok_csv_record {
+  const vok_csv_field* fields;
+  size_t field_count;
+  uint64_t line;
+  uint64_t offset;
+} vok_csv_record;
+
+/* Starts a reader: the separator (copied), flags VOK_FOLD_ASCII and
+ * VOK_CSV_UNQUOTE, and the record limit in bytes (0 for
+ * VOK_CSV_RECORD_LIMIT_DEFAULT). VOK_ERR_EMPTY_PATTERN for an empty
+ * separator, VOK_ERR_ARGUMENT for one holding a quote, CR or LF or for an
+ * unknown flag, VOK_ERR_NO_MEMORY when the working heap refuses; *reader
+ * is the caller's to release with vok_csv_free. */
+VOK_API int vok_csv_new(const void* separator, size_t separator_len,
+                        unsigned flags, size_t record_limit,
+                        vok_csv** reader);
+
+/* Gives the reader the next block of the input (any size, 0 included).
+ * The block is not copied: it must stay in place, unchanged, until the
+ * reader's next vok_csv_feed, vok_csv_finish or vok_csv_free. Only once
+ * vok_csv_next has given *got 0 (or before the first record):
+ * VOK_ERR_ARGUMENT otherwise, and after vok_csv_finish. */
+VOK_API int vok_csv_feed(vok_csv* reader, const void* block,
+                         size_t block_len);
+
+/* The input has ended: the record the reader holds (an unclosed quote, or
+ * a last line without a line end) is complete. */
+VOK_API int vok_csv_finish(vok_csv* reader);
+
+/* The next record into *record with *got 1, or *got 0 when the bytes fed
+ * hold no more complete record (after vok_csv_finish: there is none
+ * left); the block last fed may then be reused. VOK_ERR_RECORD_TOO_LONG
+ * for a record over the limit (vok_csv_where says where it began; the
+ * next call goes on after it), VOK_ERR_NO_MEMORY when the working heap
+ * refuses (the reader is then of no more use but to be freed). */
+VOK_API int vok_csv_next(vok_csv* reader, vok_csv_record* record, int* got);
+
+/* Where the record last given or refused by vok_csv_next began: its line
+ * and byte offset as in vok_csv_record. */
+VOK_API int vok_csv_where(const vok_csv* reader, uint64_t* line,
+                          uint64_t* offset);
+
+/* Releases a reader; a null one is ignored. */
+VOK_API void vok_csv_free(vok_csv* reader);
+
+/* Exact record starts for work in parallel. A text held whole (a memory
+ * map) is cut into consecutive blocks [cut_i, cut_i+1), cut_0 = 0; each
+ * block is summarized on its own (on any thread), and the summaries,
+ * combined in order, give for each block the first record start at or
+ * after its cut: exactly where a reading of the text from its first byte
+ * starts a record. The summary of a block is what it does to the reader's
+ * state: a line start is either a record start or inside a quoted field,
+ * and the block's lines are read from each of the two. */
+typedef struct vok_csv_block {
+  uint64_t line_start;      /* the first line start at or after the cut */
+  uint64_t first_start[2];  /* the first record start in the block from
+                               line_start outside [0] or inside [1]
+                               quotes; UINT64_MAX for none */
+  unsigned char inside_after[2]; /* inside quotes at the next block's
+                                    line start, from each */
+} vok_csv_block;
+
+/* Summarizes the block [begin, end) of the text (begin <= end <=
+ * text_len; its last line is read on past `end` up to its line end). The
+ * separator and flags (VOK_FOLD_ASCII only) as in vok_csv_new. */
+VOK_API int vok_csv_scan_block(const void* text, size_t text_len,
+                               const void* separator, size_t separator_len,
+                               unsigned flags, size_t begin, size_t end,
+                               vok_csv_block* block);
+
+/* From the summaries of consecutive blocks that start at the text's first
+ * byte, starts[i] = the first record start at or after block i's cut
+ * (text_len when there is none). */
+VOK_API int vok_csv_block_starts(const vok_csv_block* blocks, size_t count,
+                                 size_t text_len, uint64_t* starts);
+
+/* Both in one call: for ascending cuts[0, count), starts[i] = the first
+ * record start at or after cuts[i]. */
+VOK_API int vok_csv_record_starts(const void* text, size_t text_len,
+                                  const void* separator,
+                                  size_t separator_len, unsigned flags,
+                                  const uint64_t* cuts, size_t count,
+                                  uint64_t* starts);
 
 /* The text with its first `most` occurrences of old_ (UINT64_MAX for all)
  * replaced by new_. With nothing to replace (no occurrence, or most 0),

@@ -36,7 +36,7 @@ npm_packages() {
   command -v npm >/dev/null || { echo "deps.sh: no npm: apt-get install npm" >&2; exit 1; }
   node=$(cd "$(dirname "$0")/../node" && pwd)
   [ "$node/node_modules/.package-lock.json" -nt "$node/package-lock.json" ] && return 0
-  (cd "$node" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  (cd "$node" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 }
 if [ -z "$missing" ]; then
   npm_packages

@@ -47,10 +47,37 @@ PyDoc_STRVAR(replace_doc,
              "data with the first count occurrences of old (all when count is\n"
              "negative) replaced by new, as bytes.\n\n" WHERE_DOC FOLD_DOC);
 
+#define CSV_DOC                                                             \
+  "Records are read as Python's csv.reader reads them with its default\n"   \
+  "dialect: a field that starts with a quote runs to its closing quote\n"   \
+  "and may hold sep, \"\" and line ends; a quote elsewhere is text; a\n"    \
+  "record ends at CR LF, LF or a lone CR outside quotes; an empty line\n"   \
+  "is []. With unquote=True (the default) each field is its content,\n"     \
+  "as csv gives it (quotes removed, \"\" as \"); with unquote=False, the\n" \
+  "field's bytes as they stand. sep is any bytes without quote, CR or\n"    \
+  "LF, found where characters start. A record longer than record_limit\n"   \
+  "bytes (0: 16 MiB) raises RecordTooLong. With skip_blank=True, empty\n"   \
+  "lines give no record.\n"
+
+PyDoc_STRVAR(
+    csv_rows_doc,
+    "csv_rows($module, /, data, sep=b',', *, unquote=True, fold=False,\n"
+    "         record_limit=0, skip_blank=False)\n--\n\n"
+    "The CSV records of data: a list of records, each a list of "
+    "bytes.\n\n" CSV_DOC FOLD_DOC);
+
+PyDoc_STRVAR(
+    csv_columns_doc,
+    "csv_columns($module, /, data, sep=b',', *, unquote=True, fold=False,\n"
+    "            record_limit=0, skip_blank=False)\n--\n\n"
+    "The fields of csv_rows(data, ...) column by column: columns[c][r] is\n"
+    "rows[r][c], None where record r has fewer fields.\n");
+
 PyDoc_STRVAR(
     rows_doc,
     "rows($module, data, sep, /, *, fold=False)\n--\n\n"
-    "The lines of data, each split at sep: a list of lists of bytes.\n\n"
+    "The lines of data, each split at sep, reading no quotes (for CSV\n"
+    "with quoted fields, see csv_rows): a list of lists of bytes.\n\n"
     "Lines end at LF; a CR just before the LF is left out. An LF at\n"
     "the very end starts no further line; an empty line is [b''].\n"
     "A separator holding an LF leaves each line whole.\n" WHERE_DOC FOLD_DOC);
@@ -58,7 +85,8 @@ PyDoc_STRVAR(
 PyDoc_STRVAR(
     columns_doc,
     "columns($module, data, sep, /, *, fold=False)\n--\n\n"
-    "The fields of rows(data, sep) column by column: columns[c][r] is\n"
+    "The fields of rows(data, sep), which reads no quotes (for CSV with\n"
+    "quoted fields, see csv_columns), column by column: columns[c][r] is\n"
     "rows[r][c]. There are as many columns as the longest line has\n"
     "fields, each as long as there are lines; a line with fewer fields\n"
     "has None in the columns it lacks.\n");
@@ -92,6 +120,15 @@ static PyMethodDef functions[] = {
     {"rows", KEYWORDS(vok_py_rows), METH_VARARGS | METH_KEYWORDS, rows_doc},
     {"columns", KEYWORDS(vok_py_columns), METH_VARARGS | METH_KEYWORDS,
      columns_doc},
+    {"csv_rows", KEYWORDS(vok_py_csv_rows), METH_VARARGS | METH_KEYWORDS,
+     csv_rows_doc},
+    {"csv_columns", KEYWORDS(vok_py_csv_columns), METH_VARARGS | METH_KEYWORDS,
+     csv_columns_doc},
+    {"_csv_reader", KEYWORDS(vok_py_csv_reader_new),
+     METH_VARARGS | METH_KEYWORDS, NULL},
+    {"_csv_feed", vok_py_csv_feed, METH_VARARGS, NULL},
+    {"_csv_arrays", KEYWORDS(vok_py_csv_arrays), METH_VARARGS | METH_KEYWORDS,
+     NULL},
     {"validate", vok_py_validate, METH_O, validate_doc},
     {"kernel", kernel, METH_NOARGS, kernel_doc},
     {"decode", KEYWORDS(vok_py_decode), METH_VARARGS | METH_KEYWORDS,
@@ -124,7 +161,8 @@ PyMODINIT_FUNC PyInit__vokstr(void) {
   if (vok_py_offsets_ready() < 0) return NULL;
   PyObject* m = PyModule_Create(&module);
   if (!m) return NULL;
-  if (PyModule_AddStringConstant(m, "__version__", vok_version()) < 0) {
+  if (PyModule_AddStringConstant(m, "__version__", vok_version()) < 0 ||
+      vok_py_records_ready(m) < 0) {
     Py_DECREF(m);
     return NULL;
   }

@@ -12,6 +12,15 @@ PyObject* vok_py_replace(PyObject* self, PyObject* args, PyObject* kwargs);
 PyObject* vok_py_split(PyObject* self, PyObject* args, PyObject* kwargs);
 PyObject* vok_py_rows(PyObject* self, PyObject* args, PyObject* kwargs);
 PyObject* vok_py_columns(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_csv_rows(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_csv_columns(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_csv_reader_new(PyObject* self, PyObject* args,
+                                PyObject* kwargs);
+PyObject* vok_py_csv_feed(PyObject* self, PyObject* args);
+PyObject* vok_py_csv_arrays(PyObject* self, PyObject* args, PyObject* kwargs);
+
+/* Adds vokstr.RecordTooLong to the module: 0, or -1 with an exception. */
+int vok_py_records_ready(PyObject* module);
 
 /* Conversion between CP932 and UTF-8 (decode.c, encode.c, inspect.c),
  * each with its documentation. */

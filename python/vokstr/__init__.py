@@ -6,13 +6,21 @@ A pattern such as b'\\\\' or b'|' never matches the second byte of a
 double-byte character (the 5C of 表, the 7C of ポ), as it does with the
 bytes methods. Every function takes any bytes-like object (bytes,
 bytearray, memoryview, mmap) and refuses str.
+
+rows and columns cut lines at a separator and read no quotes; the csv_
+functions (csv_rows, csv_columns, csv_reader, read_csv) read CSV records
+as Python's csv module does.
 """
 
 from ._conversion import IncrementalDecoder, IncrementalEncoder, Inspection
 from ._conversion import inspect
+from ._csv import csv_reader, read_csv
 from ._vokstr import (
+    RecordTooLong,
     __version__,
     columns,
+    csv_columns,
+    csv_rows,
     count,
     decode,
     encode,
@@ -31,7 +39,11 @@ __all__ = [
     "IncrementalDecoder",
     "IncrementalEncoder",
     "Inspection",
+    "RecordTooLong",
     "columns",
+    "csv_columns",
+    "csv_reader",
+    "csv_rows",
     "count",
     "decode",
     "encode",
@@ -40,6 +52,7 @@ __all__ = [
     "from_utf8",
     "inspect",
     "kernel",
+    "read_csv",
     "replace",
     "rows",
     "split",

@@ -1,4 +1,7 @@
 from _typeshed import ReadableBuffer as _Buffer
+from collections.abc import Iterator, Sequence
+from os import PathLike
+from typing import Any, BinaryIO
 
 __version__: str
 
@@ -59,3 +62,43 @@ class Inspection:
     def round_trips(self) -> bool: ...
 
 def inspect(data: _Buffer, /) -> Inspection: ...
+
+class RecordTooLong(ValueError): ...
+
+def csv_rows(
+    data: _Buffer,
+    sep: _Buffer = ...,
+    *,
+    unquote: bool = ...,
+    fold: bool = ...,
+    record_limit: int = ...,
+    skip_blank: bool = ...,
+) -> list[list[bytes]]: ...
+def csv_columns(
+    data: _Buffer,
+    sep: _Buffer = ...,
+    *,
+    unquote: bool = ...,
+    fold: bool = ...,
+    record_limit: int = ...,
+    skip_blank: bool = ...,
+) -> list[list[bytes | None]]: ...
+def csv_reader(
+    file: BinaryIO,
+    sep: _Buffer = ...,
+    *,
+    unquote: bool = ...,
+    fold: bool = ...,
+    record_limit: int = ...,
+    block_size: int = ...,
+) -> Iterator[list[bytes]]: ...
+def read_csv(
+    path_or_file: str | bytes | PathLike[str] | BinaryIO,
+    sep: _Buffer = ...,
+    *,
+    header: bool = ...,
+    usecols: Sequence[int | bytes | str] | None = ...,
+    unquote: bool = ...,
+    fold: bool = ...,
+    record_limit: int = ...,
+) -> Any: ...

@@ -1,5 +1,6 @@
 /* A C program of the library's users: cuts a CP932 CSV line into fields,
- * replaces the backslashes of a Windows path, and does both from 8 threads
+ * replaces the backslashes of a Windows path, reads CSV records fed in
+ * blocks of 3 bytes, and does all three from 8 threads
  * that start together, before any other call, each checked against the
  * answers of one thread. Built against the installed header (C99, every
  * warning) and under ThreadSanitizer. Exits 0 when every answer is right. */
@@ -54,13 +55,43 @@ static int replace_path(void) {
   return ok;
 }
 
+/* Two records, the first with a quoted field that holds '|' and a line
+ * end: its second field is read as ソ|\r\n"x. */
+static const char kCsv[] = "a|\"\x83\x5C|\r\n\"\"x\"\r\nb|c\r\n";
+
+static int read_records(void) {
+  vok_csv* reader = NULL;
+  vok_csv_record record;
+  size_t at;
+  int got = 0, records = 0, ok = 1;
+  if (vok_csv_new("|", 1, VOK_CSV_UNQUOTE, 0, &reader) != VOK_OK) return 0;
+  for (at = 0; at <= sizeof kCsv - 1; at += 3) {
+    if (at < sizeof kCsv - 1) {
+      size_t n = sizeof kCsv - 1 - at < 3 ? sizeof kCsv - 1 - at : 3;
+      ok &= vok_csv_feed(reader, kCsv + at, n) == VOK_OK;
+    } else {
+      ok &= vok_csv_finish(reader) == VOK_OK;
+    }
+    while (ok && vok_csv_next(reader, &record, &got) == VOK_OK && got) {
+      if (records++ == 0)
+        ok &= record.field_count == 2 && record.fields[1].len == 7 &&
+              memcmp(record.fields[1].data, "\x83\x5C|\r\n\"x", 7) == 0;
+      else
+        ok &= record.field_count == 2 && record.line == 3;
+    }
+  }
+  vok_csv_free(reader);
+  return ok && records == 2;
+}
+
 static pthread_barrier_t start;
 
 static void* work(void* answers) {
   int* right = (int*)answers;
   int round;
   pthread_barrier_wait(&start);
-  for (round = 0; round < 50; round++) *right += cut_line() && replace_path();
+  for (round = 0; round < 50; round++)
+    *right += cut_line() && replace_path() && read_records();
   return NULL;
 }
 
@@ -75,6 +106,7 @@ int main(void) {
   for (t = 0; t < 8; t++) check(right[t] == 50, "an answer from a thread");
   check(cut_line(), "the fields of a line");
   check(replace_path(), "the path");
+  check(read_records(), "the CSV records");
   check(strcmp(vok_version(), "") != 0, "the version");
   printf("kernel %s: %s\n", vok_kernel(), failures ? "wrong answers" : "ok");
   return failures != 0;

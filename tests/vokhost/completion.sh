@@ -1,7 +1,7 @@
 #!/bin/bash
 # The bash completion of vokhost: commands, vokhost's own options and the
-# cut options as --help lists them, each once; method names after call;
-# the modes after --mode; the options of conv and check.
+# cut and grep options as their --help lists them, each once; method names
+# after call; the modes after --mode; the options of conv and check.
 # Usage: completion.sh COMPLETION_FILE VOKHOST
 source "$1"
 program=$2
@@ -19,6 +19,8 @@ expect() { # expect WANTED WORD...: the completions of the last WORD
   fi
 }
 expect "call cut conv check" c
+expect "grep" g
+expect "--invert-match" grep --inv
 expect "--lines" --l
 expect "vok_NthField" --mode 1 call vok_N
 expect "--complement" -q cut --com

@@ -35,8 +35,9 @@ TEST(VokhostCsvCut, FieldsAsQuotingReadsThem) {
        "name,note\r\n\"a,b\",\"say \"\"hi\"\", ok\"\r\n\"two\r\nlines\",x\r\n"
        "\x95\x5C|,\"\x95\x5C,\x83\x7C\"\r\na\"b,\"c\"d\r\n"},
       {{"--unquote", "-f", "1,3", "--output-delimiter", "x:09", "-s"},
-       "id\tnote\r\n1\tsay \"hi\", "
-       "ok\r\n2\tx\r\n3\t\x95\x5C,\x83\x7C\r\n4\tcd\r\n"},
+       // a field that holds a quote is quoted again, to read back as one
+       "id\tnote\r\n1\t\"say \"\"hi\"\", "
+       "ok\"\r\n2\tx\r\n3\t\x95\x5C,\x83\x7C\r\n4\tcd\r\n"},
       {{"--complement", "-f", "1", "-s"},
        "name,note\r\n\"a,b\",\"say \"\"hi\"\", ok\"\r\n\"two\r\nlines\",x\r\n"
        "\x95\x5C|,\"\x95\x5C,\x83\x7C\"\r\na\"b,\"c\"d\r\n"},
@@ -180,31 +181,23 @@ TEST(VokhostCsvCut, NoStateCarriedFromOneRecordToTheNext) {
 // The line of the opening quote, where lines end at NUL: counted by NUL
 // whether the global -z or cut's own says so, never by line feed (the
 // record holds more of those before the quote).
-TEST(VokhostCsvCut, NamesTheLineOfAnOpenQuoteUnderZeroTermination) {
-  const std::string_view input =
-      std::string_view("x\0a,\"b\n\nc\0d\",e,\"f\ng\0h", 22);
-  const std::string expected = "line 3: a quoted field starts here";
-  for (const bool global : {true, false}) {
-    const Outcome run = global ? CsvCut({"-f", "4"}, input, true)
-                               : CsvCut({"-z", "-f", "4"}, input);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, std::string("x\0\"f\ng\0h\0", 9)) << global;
-    EXPECT_NE(run.err.find(expected), std::string::npos)
-        << (global ? "-z " : "cut -z ") << run.err;
-  }
-  // Its NULs as CRs, so that the line feeds end lines: the record starts
-  // on line 1 then, its open quote on line 3.
-  std::string lines(input);
-  std::replace(lines.begin(), lines.end(), '\0', '\r');
+// -z does not go with --csv (RefusesWhatQuotingCannotTake): records end at
+// CR LF, LF or CR, and the open quote's line counts each of them: "f opens
+// on line 5 here, after two lone CRs and two LFs.
+TEST(VokhostCsvCut, NamesTheLineOfAnOpenQuoteAfterLoneCarriageReturns) {
+  const std::string lines = "x\ra,\"b\n\nc\rd\",e,\"f\ng\rh";
   const Outcome run = CsvCut({"-f", "4"}, lines);
-  EXPECT_NE(run.err.find("line 3: a quoted"), std::string::npos) << run.err;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("line 5: a quoted"), std::string::npos) << run.err;
 }
 
 TEST(VokhostCsvCut, RefusesWhatQuotingCannotTake) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"cut", "--unquote", "-f", "1"},
            {"cut", "--csv", "-d", "x:22", "-f", "1"},
-           {"cut", "--csv", "-d", "x:0D0A", "-f", "1"}}) {
+           {"cut", "--csv", "-d", "x:0D0A", "-f", "1"},
+           {"cut", "--csv", "-z", "-f", "1"},
+           {"-z", "cut", "--csv", "-f", "1"}}) {
     const Outcome run = RunVokhost(args);
     EXPECT_EQ(run.exitCode, 2) << args[1];
   }

@@ -131,6 +131,7 @@ TEST(InputEncoding, DecidesOnlyOnceTheInputEnds) {
   const std::vector<std::string> runs[] = {
       {"--raw", "cut", "-f", "1", file},
       {"--raw", "cut", "-f", "1"},  // the same bytes on standard input
+      {"--raw", "cut", "--csv", "-f", "1", file},
       {"check", file},
       {"conv", "--to-utf8", file},
   };

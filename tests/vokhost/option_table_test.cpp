@@ -77,7 +77,7 @@ TEST(OptionTable, RefusesWithTheOptionNamed) {
       {false, {"--frob", "methods"}, "unknown option '--frob'"},
       {false,
        {"-x"},
-       "unknown command '-x' (methods, call, cut, conv or check)"},
+       "unknown command '-x' (methods, call, cut, grep, conv or check)"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -45,4 +45,16 @@ bool StringArgumentBytes(const std::string& arg, std::string* bytes,
   return TextToShiftJis(arg, bytes, problem);
 }
 
+bool SeparatorArgumentBytes(const std::string& value, const char* what,
+                            std::string* bytes, std::string* error) {
+  std::string problem;
+  if (value == "-") {
+    *bytes = "-";
+  } else if (!StringArgumentBytes(value, bytes, &problem)) {
+    *error = std::string(what) + ": " + problem;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace vokhost

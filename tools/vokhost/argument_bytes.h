@@ -18,4 +18,10 @@ bool ParseInt32(std::string_view text, int32_t* value);
 bool StringArgumentBytes(const std::string& arg, std::string* bytes,
                          std::string* problem);
 
+// A separator or output delimiter of a line command: a String argument,
+// where a lone - is the hyphen, as in cut. `what` names the option in the
+// message.
+bool SeparatorArgumentBytes(const std::string& value, const char* what,
+                            std::string* bytes, std::string* error);
+
 }  // namespace vokhost

@@ -6,18 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "include/vokstr.h"
 #include "ops/status.h"
-#include "tools/vokhost/csv_records.h"
+#include "tools/vokhost/csv_input.h"
 #include "tools/vokhost/exit_status.h"
 #include "tools/vokhost/input_loop.h"
 #include "tools/vokhost/library_mode.h"
 #include "tools/vokhost/line_loop.h"
+#include "tools/vokhost/mapped_file.h"
 #include "tools/vokhost/output_stream.h"
+#include "tools/vokhost/parallel_pieces.h"
 #include "tools/vokhost/result_output.h"
 #include "tools/vokhost/separator_hits.h"
 
 namespace vokhost {
 namespace {
+
+char LineEndOf(const VokhostOptions& options, const CutOptions& cut) {
+  return options.zeroTerminated || cut.zeroTerminated ? '\0' : '\n';
+}
 
 struct Cutter {
   const VokhostOptions* options = nullptr;
@@ -28,13 +35,19 @@ struct Cutter {
   uint32_t runHits = 0;
   SeparatorHits hits;
   std::string out;  // the joined fields of one line
-  // --csv: the record that the lines read so far leave open, as read (its
-  // lines and the line ends after them), from line `recordLine` on.
-  CsvRecord record;
-  bool inRecord = false;
-  std::string pending;
-  uint64_t recordLine = 0;
-  size_t lastEnding = 0;  // the length of pending's last line end
+  CsvRules csv;     // --csv: how records are read
+  // --unquote with a list that may write several fields: a field's
+  // content that would not read back as one field is quoted again.
+  bool requote = false;
+  std::string content;
+  // --header: the options as given, and as the input's header resolves
+  // them (which `cut` then points to); the header is the next line read,
+  // or named a field it does not have.
+  const CutOptions* given = nullptr;
+  CutOptions resolved;
+  bool headerNext = false;
+  bool headerFailed = false;
+  bool anyHeaderFailed = false;
 };
 
 void Write(Cutter& cutter, std::string_view bytes, const TextLine& line,
@@ -111,8 +124,7 @@ bool WriteJoined(Cutter& cutter, size_t at, const TextLine& line,
   return true;
 }
 
-// Inlined into the line loop, as it was with one caller: --csv calls it
-// too, which would make it a call per line.
+// Inlined into the line loop.
 inline __attribute__((always_inline)) void CutLine(Cutter& cutter,
                                                    const TextLine& line,
                                                    const LinePlace& place,
@@ -148,27 +160,51 @@ inline __attribute__((always_inline)) void CutLine(Cutter& cutter,
   if (!done) NoteFailure(tally, place, StrErrNoMemory);
 }
 
+// A field's content, as --unquote writes it.
+void AppendContent(Cutter& cutter, std::string_view field,
+                   std::string_view delimiter) {
+  if (!cutter.requote) return AppendUnquoted(field, &cutter.out);
+  std::string& content = cutter.content;
+  content.clear();
+  AppendUnquoted(field, &content);
+  size_t at = content.size();
+  if (content.find_first_of("\"\r\n") == std::string::npos &&
+      vok_find(content.data(), content.size(), delimiter.data(),
+               delimiter.size(), LibraryFlags(cutter.options->mode), 0,
+               &at) == VOK_OK &&
+      at == content.size())
+    return cutter.out.append(content), void();
+  cutter.out += '"';
+  for (const char c : content) {
+    if (c == '"') cutter.out += '"';
+    cutter.out += c;
+  }
+  cutter.out += '"';
+}
+
 // A CSV record's fields, chosen as the cut chooses them: neighbours with
 // the separator between them as written (unquoted fields too, as in a line
 // without quotes), others joined by the separator as given;
 // --output-delimiter joins them all.
-void WriteCsvRecord(Cutter& cutter, std::string_view bytes,
-                    std::string_view ending, LineTally* tally) {
+void WriteCsvRecord(Cutter& cutter, const CsvRecordView& record,
+                    LineTally* tally) {
   const CutOptions& cut = *cutter.cut;
-  const std::vector<CsvField>& fields = cutter.record.fields;
+  const std::string_view bytes = record.bytes;
+  const std::string_view ending = record.ending;
+  const std::vector<CsvField>& fields = *record.fields;
   const TextLine line{bytes, ending};
   const auto field = [&](size_t i) {
     return bytes.substr(fields[i].start, fields[i].end - fields[i].start);
   };
+  const std::string& delimiter =
+      cut.hasOutputDelimiter ? cut.outputDelimiter : cut.separator;
   cutter.out.clear();
   if (fields.size() == 1) {  // no separator: the record whole
     if (cut.onlyDelimited) return;
     if (!cut.unquote) return Write(cutter, bytes, line, tally);
-    AppendUnquoted(bytes, &cutter.out);
+    AppendContent(cutter, bytes, delimiter);
     return Write(cutter, cutter.out, line, tally);
   }
-  const std::string& delimiter =
-      cut.hasOutputDelimiter ? cut.outputDelimiter : cut.separator;
   const bool asWritten = !cut.hasOutputDelimiter;
   size_t previous = SIZE_MAX;  // the field written last
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -180,7 +216,7 @@ void WriteCsvRecord(Cutter& cutter, std::string_view bytes,
                                          fields[i].start - fields[previous].end)
                           : std::string_view(delimiter);
       if (cut.unquote) {
-        AppendUnquoted(field(i), &cutter.out);
+        AppendContent(cutter, field(i), delimiter);
       } else {
         cutter.out += field(i);
       }
@@ -190,116 +226,288 @@ void WriteCsvRecord(Cutter& cutter, std::string_view bytes,
   Write(cutter, cutter.out, line, tally);
 }
 
-// --csv: a line without quotes outside a record is cut as any line; the
-// others are read as a record, which may take the next lines too.
-void CutCsvLine(Cutter& cutter, const TextLine& line, const LinePlace& place,
-                LineTally* tally) {
-  std::string_view bytes = line.text;
-  if (!cutter.inRecord) {
-    if (std::memchr(line.text.data(), '"', line.text.size()) == nullptr)
-      return CutLine(cutter, line, place, tally);
-    StartCsvRecord(&cutter.record, cutter.cut->separator,
-                   LibraryFlags(cutter.options->mode));
-  } else {
-    cutter.pending += line.text;
-    bytes = cutter.pending;
+// --csv: a record, and a quoted field the input's end left open reported
+// at the line of its opening quote.
+void CutCsvRecord(Cutter& cutter, const CsvRecordView& record,
+                  const std::string& prefix, LineTally* tally) {
+  if (record.openLine != 0) {
+    ++tally->failed;
+    ++tally->unclosed;
+    WriteMessage(prefix + "line " + std::to_string(record.openLine) +
+                 ": a quoted field starts here and the input ends before its "
+                 "closing quote; its record is written as read\n");
   }
-  const int read = ReadCsvRecord(&cutter.record, bytes);
-  if (read == 0) {  // the record goes on after the line end
-    if (!cutter.inRecord) {
-      cutter.pending.assign(line.text);
-      cutter.recordLine = place.number;
-      cutter.inRecord = true;
-    }
-    cutter.pending += line.ending;
-    cutter.lastEnding = line.ending.size();
-    return;
-  }
-  cutter.inRecord = false;
-  if (read == 1) {
-    WriteCsvRecord(cutter, bytes, line.ending, tally);
-  } else {
-    NoteFailure(tally, place, StrErrNoMemory);
-  }
+  WriteCsvRecord(cutter, record, tally);
 }
 
-// --csv at the end of an input: a record still open is written as read,
-// its open field running to the end, and reported at the line of its
-// opening quote.
-void EndCsvInput(Cutter& cutter, const std::string& prefix, LineTally* tally) {
-  if (!cutter.inRecord) return;
-  cutter.inRecord = false;
-  CsvRecord& record = cutter.record;
-  const std::string_view all = cutter.pending;
-  const std::string_view bytes = all.substr(0, all.size() - cutter.lastEnding);
-  const uint64_t quoteLine =
-      cutter.recordLine +
-      static_cast<uint64_t>(std::count(
-          all.begin(),
-          all.begin() + static_cast<std::ptrdiff_t>(record.fieldStart),
-          cutter.options->zeroTerminated || cutter.cut->zeroTerminated ? '\0'
-                                                                       : '\n'));
-  ++tally->failed;
-  ++tally->unclosed;
-  WriteMessage(prefix + "line " + std::to_string(quoteLine) +
-               ": a quoted field starts here and the input ends before its "
-               "closing quote; its record is written as read\n");
-  record.fields.push_back({record.fieldStart, bytes.size()});
-  WriteCsvRecord(cutter, bytes, all.substr(bytes.size()), tally);
-}
-
-// What the cut does with each input and line; `csv` picks the line's
-// work at compile time, so that each loop has its own inlined.
-template <bool csv>
-struct CutWork {
-  Cutter* cutter;
-  LineTally* tally;
-  unsigned flags;
-  char lineEnd;
-
-  void StartInput(const std::string&) {
-    StartHits(&cutter->hits, cutter->cut->separator, flags, lineEnd);
-  }
-  void Line(const TextLine& line, const LinePlace& place) {
-    if constexpr (csv) {
-      CutCsvLine(*cutter, line, place, tally);
-    } else {
-      CutLine(*cutter, line, place, tally);
-    }
-  }
-  void EndInput(const std::string& prefix) {
-    if constexpr (csv) EndCsvInput(*cutter, prefix, tally);
-  }
-};
-
-}  // namespace
-
-int RunCut(const VokhostOptions& options, const CutOptions& cut) {
-  Cutter cutter;
-  cutter.options = &options;
-  cutter.cut = &cut;
+// What the field list makes of the cut's ways.
+void ChooseFields(Cutter& cutter) {
+  const CutOptions& cut = *cutter.cut;
   cutter.run = SingleRun(cut.fields);
+  cutter.runHits = 0;
   if (cutter.run && !cut.hasOutputDelimiter) {
     const FieldRange& run = *cutter.run;
     cutter.runHits = run.last == kLastFieldNumber ? run.first - 1 : run.last;
     if (cutter.runHits == 0) cutter.runHits = 1;  // -f 1-: has it one?
   }
+  cutter.requote =
+      cut.unquote && !(cutter.run && cutter.run->first == cutter.run->last);
+}
 
-  const char lineEnd =
-      options.zeroTerminated || cut.zeroTerminated ? '\0' : '\n';
-  const unsigned flags = LibraryFlags(options.mode);
+void StartCutter(Cutter& cutter, const VokhostOptions& options,
+                 const CutOptions& cut) {
+  cutter.options = &options;
+  cutter.cut = &cut;
+  cutter.given = &cut;
+  ChooseFields(cutter);
+  cutter.csv.separator = cut.separator;
+  cutter.csv.flags = LibraryFlags(options.mode);
+  cutter.csv.recordLimit = cut.recordLimit;
+}
+
+// The fields of a header line as cut cuts it.
+std::vector<std::string> LineFields(const Cutter& cutter,
+                                    std::string_view text) {
+  const std::string& separator = cutter.given->separator;
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    size_t at = text.size();
+    if (vok_find(text.data(), text.size(), separator.data(), separator.size(),
+                 LibraryFlags(cutter.options->mode), start, &at) != VOK_OK)
+      at = text.size();
+    fields.emplace_back(text.substr(start, at - start));
+    if (at == text.size()) return fields;
+    start = at + separator.size();
+  }
+}
+
+// The content of a header record's fields.
+std::vector<std::string> RecordFields(const CsvRecordView& record) {
+  std::vector<std::string> fields;
+  for (const CsvField& f : *record.fields) {
+    fields.emplace_back();
+    AppendUnquoted(record.bytes.substr(f.start, f.end - f.start),
+                   &fields.back());
+  }
+  return fields;
+}
+
+// --header: the field list with the numbers of the names in `header`;
+// false with a message for a name it lacks, after which the input is not
+// cut.
+bool TakeHeader(Cutter& cutter, const std::vector<std::string>& header,
+                const std::string& prefix) {
+  cutter.headerNext = false;
+  const CutOptions& given = *cutter.given;
+  cutter.resolved = given;
+  std::string error;
+  if (!ResolveFieldList(given.fieldNames, given.fieldNameBytes, header,
+                        &cutter.resolved.fields, &error)) {
+    WriteMessage(prefix + "cut: -f: " + error + "; the input is not cut\n");
+    cutter.headerFailed = cutter.anyHeaderFailed = true;
+    return false;
+  }
+  cutter.cut = &cutter.resolved;
+  ChooseFields(cutter);
+  return true;
+}
+
+// The cut's work on the lines of one input.
+struct CutWork {
+  Cutter& cutter;
+  LineTally& tally;
+  std::string prefix;
+  void StartInput(const std::string& named) {
+    const CutOptions& cut = *cutter.given;
+    StartHits(&cutter.hits, cut.separator, LibraryFlags(cutter.options->mode),
+              LineEndOf(*cutter.options, cut));
+    cutter.headerNext = cut.header;
+    cutter.headerFailed = false;
+    prefix = named;
+  }
+  void Line(const TextLine& line, const LinePlace& place) {
+    if (cutter.headerNext &&
+        !TakeHeader(cutter, LineFields(cutter, line.text), prefix))
+      return;
+    if (cutter.headerFailed) return;
+    CutLine(cutter, line, place, &tally);
+  }
+  void EndInput(const std::string&) {}
+  const CsvRules* Records() const {
+    return cutter.cut->csv ? &cutter.csv : nullptr;
+  }
+  void Record(const CsvRecordView& record, const std::string& named) {
+    if (cutter.headerNext && !TakeHeader(cutter, RecordFields(record), named))
+      return;
+    if (cutter.headerFailed) return;
+    CutCsvRecord(cutter, record, named, &tally);
+  }
+};
+
+// The longest piece --csv summarizes in the map.
+constexpr uint64_t kLongestPiece = 16 * kPieceSize;
+
+// -j: one regular file on several threads, when it is large enough to
+// share; -1 when it is not, or cannot be read so.
+int CutInPieces(const VokhostOptions& options, const CutOptions& cut,
+                LineTally* tally) {
+  const unsigned jobs = cut.jobs == 0 ? ProcessorCount() : cut.jobs;
+  // The terminal's converter serves one thread: text for the terminal is
+  // written by one.
+  if (jobs < 2 || cut.files.size() != 1 || cut.files[0] == "-" ||
+      !(options.raw || options.hex))
+    return -1;
+  const std::string& file = cut.files[0];
+  int fd = -1;
+  std::string error;
+  if (!OpenInputFile(file, &fd, &error)) return -1;
+  const int64_t length = RegularFileSize(fd);
+  const uint64_t size = length > 0 ? static_cast<uint64_t>(length) : 0;
+  std::vector<uint64_t> starts = PieceCuts(size, jobs);
+  // --csv: record starts need the text whole, and a file too large to map
+  // is cut on one thread.
+  MappedFile text;
+  bool pieced = starts.size() > 1;
+  if (pieced)
+    pieced = LineStartsAt(fd, size, LineEndOf(options, cut), &starts) == 0;
+  if (pieced && cut.csv) {
+    // The library's summaries start at line starts: each piece's last line
+    // then ends at the next piece, and no summary reads past its piece.
+    // A piece that is one long line would be read whole into memory (the
+    // map) to summarize it: such a file is cut on one thread.
+    DistinctStarts(size, &starts);
+    starts.push_back(size);
+    bool short_lines = true;
+    for (size_t i = 1; i < starts.size(); ++i)
+      short_lines = short_lines && starts[i] - starts[i - 1] <= kLongestPiece;
+    starts.pop_back();
+    pieced = short_lines && starts.size() > 1 && size <= SIZE_MAX &&
+             MapFile(fd, static_cast<size_t>(size), &text) &&
+             CsvRecordStartsAt(text, cut.separator, LibraryFlags(options.mode),
+                               jobs, &starts);
+  }
+  CloseInput(fd);
+  if (!pieced) return -1;
+  DistinctStarts(size, &starts);
+  if (starts.size() < 2) return -1;
+  // --header: the names resolved from the file's first line (or record),
+  // read on its own, its messages left to the pieces.
+  CutOptions resolved = cut;
+  if (cut.header) {
+    fd = -1;
+    if (!OpenInputFile(file, &fd, &error)) return -1;
+    Cutter first;
+    StartCutter(first, options, cut);
+    first.headerNext = true;
+    std::vector<std::string> header;
+    bool read = false;
+    LineTally quiet;
+    quiet.looksLike = "not checked";
+    std::string out;
+    std::string messages;
+    CaptureOutput(&out, &messages, 0);
+    const int64_t end = static_cast<int64_t>(starts[1]);
+    if (cut.csv) {
+      CsvRules rules = first.csv;
+      rules.stopAt = end;
+      ForEachCsvRecord(fd, file, {}, rules, &quiet,
+                       [&](const CsvRecordView& record) {
+                         if (!read) header = RecordFields(record);
+                         read = true;
+                       });
+    } else {
+      ForEachLine(
+          fd, file, &quiet,
+          [&](const TextLine& line, const LinePlace&) {
+            if (!read) header = LineFields(first, line.text);
+            read = true;
+          },
+          {}, LineEndOf(options, cut), LinePiece{end, 1});
+    }
+    // A name the header lacks is for the pieces' way to say.
+    const bool named = read && TakeHeader(first, header, {});
+    EndCapture();
+    EndCaptures();
+    CloseInput(fd);
+    if (!named) return -1;
+    resolved.fields = first.resolved.fields;
+    resolved.header = false;
+  }
+  const PieceWork work = [&](int input, const PieceRun& piece,
+                             LineTally* counts) {
+    Cutter cutter;
+    StartCutter(cutter, options, resolved);
+    CutWork lines{cutter, *counts, {}};
+    const std::string name = "file '" + file + "'";
+    const std::string prefix = "vokhost: " + name + ", ";
+    lines.StartInput(prefix);
+    if (cut.csv) {
+      cutter.csv.stopAt = piece.lines.stopAt;
+      cutter.csv.offset = piece.start;
+      // Messages name physical lines, which only the text before tells
+      // (read a piece at a time, its memory given back).
+      if (piece.direct) {
+        uint64_t line = 1;
+        // The map holds the whole file: its offsets fit a size_t.
+        const auto start = static_cast<size_t>(piece.start);
+        for (size_t from = 0; from < start; from += kPieceSize) {
+          const size_t to = std::min<size_t>(from + kPieceSize, start);
+          for (size_t at = from; at < to; ++at)
+            line += text.data[at] == '\n' ||
+                    (text.data[at] == '\r' &&
+                     (at + 1 >= text.size || text.data[at + 1] != '\n'));
+          ReleaseMapped(text, from, to);
+        }
+        cutter.csv.firstLine = line;
+      }
+      return ForEachCsvRecord(
+          input, name, prefix, cutter.csv, counts,
+          [&](const CsvRecordView& record) { lines.Record(record, prefix); });
+    }
+    return ForEachLine(
+        input, name, counts,
+        [&](const TextLine& line, const LinePlace& place) {
+          lines.Line(line, place);
+        },
+        prefix, LineEndOf(options, cut), piece.lines);
+  };
+  return RunPieces(file, starts, jobs, work, cut.csv, tally);
+}
+
+}  // namespace
+
+int RunCut(const VokhostOptions& options, const CutOptions& cut) {
   LineTally tally;
   tally.quiet = options.quiet;
-  CutWork<true> csvWork{&cutter, &tally, flags, lineEnd};
-  CutWork<false> plainWork{&cutter, &tally, flags, lineEnd};
-  const int read = cut.csv
-                       ? ForEachInput(cut.files, lineEnd, &tally, csvWork)
-                       : ForEachInput(cut.files, lineEnd, &tally, plainWork);
-  if (OutputFailed()) return read;  // its message is out
+  int unreadable = CutInPieces(options, cut, &tally);
+  if (unreadable < 0) {
+    Cutter cutter;
+    StartCutter(cutter, options, cut);
+    CutWork work{cutter, tally, {}};
+    unreadable = ForEachInput(cut.files, LineEndOf(options, cut), &tally, work);
+    if (cutter.anyHeaderFailed && unreadable == kExitOk)
+      unreadable = kExitUsage;
+  }
+  if (OutputFailed()) return unreadable;
   if (const int status = FlushedExitStatus(); status != kExitOk) return status;
   const int status = TallyExitStatus(tally);
   if (status != kExitOk) WriteMessage(LineSummary(tally) + "\n");
-  return read != kExitOk ? read : status;
+  return unreadable != kExitOk ? unreadable : status;
+}
+
+int RunCutCommand(const VokhostOptions& options, std::string* usageError) {
+  CutOptions cut;
+  if (!ParseCutOptions(options.arguments, &cut, usageError)) return kExitUsage;
+  if (cut.help) {
+    WriteOutput(CutUsage());
+    return FlushedExitStatus();
+  }
+  if (cut.csv && options.zeroTerminated) {
+    *usageError =
+        "--csv reads records that end at CR LF, LF or CR; -z goes without it";
+    return kExitUsage;
+  }
+  return RunCut(options, cut);
 }
 
 }  // namespace vokhost

@@ -13,4 +13,8 @@ namespace vokhost {
 // status. No plug-in is needed.
 int RunCut(const VokhostOptions& options, const CutOptions& cut);
 
+// vokhost cut as a line command (tools/vokhost/line_commands.h): its
+// options read, its help or the cut.
+int RunCutCommand(const VokhostOptions& options, std::string* usageError);
+
 }  // namespace vokhost

@@ -8,36 +8,49 @@
 namespace vokhost {
 namespace {
 
-// A separator or output delimiter: a lone - is the hyphen, as in cut.
-bool DelimiterBytes(const std::string& value, const char* what,
-                    std::string* bytes, std::string* error) {
-  std::string problem;
-  if (value == "-") {
-    *bytes = "-";
-  } else if (!StringArgumentBytes(value, bytes, &problem)) {
-    *error = std::string(what) + ": " + problem;
+// A count from 1 that fits 32 bits, for -j and --record-limit.
+bool CountFromOne(const std::string& value, const char* what, size_t* count,
+                  std::string* error) {
+  int32_t number = 0;
+  if (!ParseInt32(value, &number) || number < 1) {
+    *error = std::string(what) + " takes a number from 1";
     return false;
   }
+  *count = static_cast<size_t>(number);
   return true;
 }
 
 constexpr Option<CutOptions> kCutOptions[] = {
     {"-d", "--delimiter", true,
      [](CutOptions* cut, const std::string& value, std::string* error) {
-       if (!DelimiterBytes(value, "-d", &cut->separator, error)) return false;
+       if (!SeparatorArgumentBytes(value, "-d", &cut->separator, error))
+         return false;
        if (!cut->separator.empty()) return true;
        *error = "-d needs a separator of at least one byte";
        return false;
      }},
     {"-f", "--fields", true,
+     [](CutOptions* cut, const std::string& value, std::string*) {
+       cut->fieldNames = value;  // a list, or with --header names too
+       return true;
+     }},
+    {"", "--header", false, &SetFlag<&CutOptions::header>},
+    {"-j", "--jobs", true,
      [](CutOptions* cut, const std::string& value, std::string* error) {
-       return ParseFieldList(value, &cut->fields, error);
+       size_t jobs = 0;
+       if (!CountFromOne(value, "-j", &jobs, error)) return false;
+       cut->jobs = static_cast<unsigned>(jobs);
+       return true;
+     }},
+    {"", "--record-limit", true,
+     [](CutOptions* cut, const std::string& value, std::string* error) {
+       return CountFromOne(value, "--record-limit", &cut->recordLimit, error);
      }},
     {"", "--output-delimiter", true,
      [](CutOptions* cut, const std::string& value, std::string* error) {
        cut->hasOutputDelimiter = true;
-       return DelimiterBytes(value, "--output-delimiter", &cut->outputDelimiter,
-                             error);
+       return SeparatorArgumentBytes(value, "--output-delimiter",
+                                     &cut->outputDelimiter, error);
      }},
     {"-s", "--only-delimited", false, &SetFlag<&CutOptions::onlyDelimited>},
     {"", "--csv", false, &SetFlag<&CutOptions::csv>},
@@ -72,6 +85,11 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
                                 &cut->files, error, &UnknownCutOption))
     return false;
   if (cut->help) return true;
+  if (cut->csv && cut->zeroTerminated) {
+    *error =
+        "--csv reads records that end at CR LF, LF or CR; -z goes without it";
+    return false;
+  }
   if (cut->unquote && !cut->csv) {
     *error = "--unquote goes with --csv";
     return false;
@@ -80,8 +98,16 @@ bool ParseCutOptions(const std::vector<std::string>& args, CutOptions* cut,
     *error = "--csv needs a separator without a double quote, CR or LF";
     return false;
   }
-  if (cut->fields.ranges.empty()) {  // a -f given has one range or more
+  if (cut->fieldNames.empty()) {
     *error = "-f LIST is needed: the fields to keep, such as 2, 1,3, 2-4 or 3-";
+    return false;
+  }
+  if (!cut->header) return ParseFieldList(cut->fieldNames, &cut->fields, error);
+  // The names are read in the terminal's encoding; each input's header
+  // gives their numbers.
+  std::string problem;
+  if (!TextToShiftJis(cut->fieldNames, &cut->fieldNameBytes, &problem)) {
+    *error = "-f: " + problem;
     return false;
   }
   return true;

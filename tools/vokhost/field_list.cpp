@@ -87,6 +87,35 @@ bool ParseFieldList(std::string_view text, FieldList* list,
   return true;
 }
 
+bool ResolveFieldList(std::string_view names, std::string_view bytes,
+                      const std::vector<std::string>& header, FieldList* list,
+                      std::string* error) {
+  std::string numbers;
+  for (size_t start = 0, at = 0;;) {
+    const size_t comma = std::min(bytes.find(',', start), bytes.size());
+    const size_t named = std::min(names.find(',', at), names.size());
+    const std::string_view item = bytes.substr(start, comma - start);
+    FieldRange range;
+    std::string ignored;
+    if (!numbers.empty()) numbers += ',';
+    if (ParseItem(item, &range, &ignored)) {
+      numbers += item;
+    } else {
+      const auto found = std::find(header.begin(), header.end(), item);
+      if (found == header.end()) {
+        *error = "no field named '" +
+                 std::string(names.substr(at, named - at)) + "' in the header";
+        return false;
+      }
+      numbers += std::to_string(found - header.begin() + 1);
+    }
+    if (comma == bytes.size()) break;
+    start = comma + 1;
+    at = named + 1;
+  }
+  return ParseFieldList(numbers, list, error);
+}
+
 bool SelectsField(const FieldList& list, uint32_t field) {
   bool named = false;
   for (const FieldRange& range : list.ranges)

@@ -29,6 +29,15 @@ struct FieldList {
 // decreasing ranges, numbers past kLastFieldNumber, other characters.
 bool ParseFieldList(std::string_view text, FieldList* list, std::string* error);
 
+// A field list whose items may also be names in a header: `names` is the
+// list as typed, `bytes` the same list in Shift_JIS (commas are never trail
+// bytes, so both have the same items); an item that is no number or range
+// is the number of the first of `header`'s fields equal to it. False with
+// a message for a name the header lacks or a list cut would refuse.
+bool ResolveFieldList(std::string_view names, std::string_view bytes,
+                      const std::vector<std::string>& header, FieldList* list,
+                      std::string* error);
+
 // Whether the list selects field `field` (from 1).
 bool SelectsField(const FieldList& list, uint32_t field);
 

@@ -30,7 +30,8 @@ std::string TooLong(const std::string& what) {
          std::to_string(kLongestHostString) + " bytes)";
 }
 
-// The size of a regular file, or -1 for anything else (a pipe, a device).
+}  // namespace
+
 int64_t RegularFileSize(int fd) {
 #if defined(_WIN32)
   struct _stat64 info {};
@@ -42,8 +43,6 @@ int64_t RegularFileSize(int fd) {
 #endif
   return static_cast<int64_t>(info.st_size);
 }
-
-}  // namespace
 
 bool OpenInputFile(const std::string& name, int* fd, std::string* error) {
   const std::string what = "cannot read file '" + Shown(name) + "': ";

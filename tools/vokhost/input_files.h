@@ -28,6 +28,9 @@ void CloseInput(int fd);
 // -1 on an error (errno tells which).
 std::ptrdiff_t ReadInput(int fd, char* into, size_t size);
 
+// The size of a regular file, or -1 for anything else (a pipe, a device).
+int64_t RegularFileSize(int fd);
+
 // The read offset of an input that can seek (a regular file), or -1 for
 // one that cannot (a pipe, a terminal).
 int64_t InputOffset(int fd);

@@ -4,6 +4,7 @@
 #include "tools/vokhost/conv_command.h"
 #include "tools/vokhost/cut_command.h"
 #include "tools/vokhost/exit_status.h"
+#include "tools/vokhost/grep_command.h"
 #include "tools/vokhost/output_stream.h"
 
 namespace vokhost {
@@ -26,7 +27,8 @@ int RunParsed(const VokhostOptions& options, std::string* usageError) {
 }
 
 constexpr LineCommand kLineCommands[] = {
-    {"cut", &RunParsed<CutOptions, ParseCutOptions, CutUsage, RunCut>},
+    {"cut", &RunCutCommand},
+    {"grep", &RunGrepCommand},
     {"conv", &RunParsed<ConvOptions, ParseConvOptions, ConvUsage, RunConv>},
     {"check", &RunParsed<ConvOptions, ParseCheckOptions, CheckUsage, RunCheck>},
 };

@@ -57,19 +57,30 @@ inline constexpr int kGoOnReading = -1;
 int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
                   LineTally* tally, LinePlace* place);
 
+// A piece of a regular file read on its own: from its read offset up to
+// `stopAt` (a line start, or -1 for the input's end), its first line
+// numbered `firstLine` in messages.
+struct LinePiece {
+  int64_t stopAt = -1;
+  uint64_t firstLine = 1;
+};
+
 // Runs `onLine(line, place)` on every line of `fd`, which messages name
 // `name`, and the place of each line after `prefix`; lines end at `lineEnd`
-// (LF, which takes a CR before it too, or NUL). Returns kExitOk, or
+// (LF, which takes a CR before it too, or NUL); `piece` says where it
+// stops. Returns kExitOk, or
 // the exit status when reading or writing failed. A template, so that the
 // work on each line is compiled into the loop.
 template <typename OnLine>
 int ForEachLine(int fd, const std::string& name, LineTally* tally,
                 OnLine&& onLine, const std::string& prefix = {},
-                char lineEnd = '\n') {
+                char lineEnd = '\n', const LinePiece& piece = {}) {
   LineReader reader;
   StartLineReader(&reader, fd, kLongestHostString, lineEnd);
+  reader.stopAt = piece.stopAt;
   LinePlace place;
   place.prefix = &prefix;
+  place.number = piece.firstLine - 1;
   for (;;) {
     TextLine line;
     const LineEvent event = NextLine(&reader, &line);

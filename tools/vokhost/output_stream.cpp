@@ -34,13 +34,20 @@ struct OutputState {
   bool outConsole = false;
   bool errConsole = false;
 #endif
+  // A thread's capture (CaptureOutput).
+  std::string* captureOut = nullptr;
+  std::string* captureMessages = nullptr;
+  size_t captureMost = 0;
 };
 
 // Constant-initialized, so that no use of it pays for a guard: the cut
 // writes twice per line.
 OutputState gState;
+// The calling thread's: gState, or its capture. A pointer constant-
+// initialized, so that no use of it pays for a guard either.
+thread_local OutputState* tState = &gState;
 
-OutputState& State() { return gState; }
+OutputState& State() { return *tState; }
 
 #if defined(_WIN32)
 // The errno of a failed WriteFile. The system's own call, not the
@@ -97,6 +104,15 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 void Emit(std::string_view bytes) {
   OutputState& state = State();
+  if (state.captureOut != nullptr) {
+    if (state.error != 0) return;
+    if (state.captureOut->size() + bytes.size() > state.captureMost) {
+      state.error = EFBIG;
+      return;
+    }
+    state.captureOut->append(bytes);
+    return;
+  }
   if (state.error == 0 && !WriteAll(1, bytes)) {
     state.error = errno;
     state.closed = errno == EPIPE;
@@ -221,7 +237,47 @@ void WriteOutputWide(std::wstring_view text) {
 }
 #endif
 
+// A thread's capture state, kept for its next capture. A plain pointer
+// freed by EndCaptures: a thread_local with a destructor is unsafe at
+// thread exit in MinGW's runtime.
+thread_local OutputState* tCapture = nullptr;
+
+void CaptureOutput(std::string* out, std::string* messages, size_t most) {
+  if (tCapture == nullptr) {
+    tCapture = new OutputState;
+    tCapture->buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  }
+  OutputState* state = tCapture;
+  state->used = 0;
+  state->error = 0;
+  state->closed = false;
+#if defined(_WIN32)
+  state->outConsole = gState.outConsole;
+  state->errConsole = gState.errConsole;
+#endif
+  state->captureOut = out;
+  state->captureMessages = messages;
+  state->captureMost = most;
+  tState = state;
+}
+
+void EndCapture() {
+  FlushOutput();
+  tState = &gState;
+}
+
+void EndCaptures() {
+  delete tCapture;
+  tCapture = nullptr;
+}
+
+bool CaptureOverflowed() { return State().error == EFBIG; }
+
 void WriteMessage(std::string_view text) {
+  if (State().captureMessages != nullptr) {
+    State().captureMessages->append(text);
+    return;
+  }
 #if defined(_WIN32)
   if (State().errConsole) {
     std::wstring wide;

@@ -39,6 +39,18 @@ bool OutputIsConsole();
 void WriteOutputWide(std::wstring_view text);
 #endif
 
+// The output and messages of the calling thread kept in memory instead:
+// output appended to *out, messages to *messages, until EndCapture. For a
+// piece of work done on another thread, written out later in its place.
+// Once *out would pass `most` bytes, the output counts as failed
+// (OutputFailed) and nothing more is kept.
+void CaptureOutput(std::string* out, std::string* messages, size_t most);
+void EndCapture();
+// Frees the calling thread's capture state, before the thread ends.
+void EndCaptures();
+// Whether the thread's capture stopped at its `most` bytes.
+bool CaptureOverflowed();
+
 // A message on standard error, in the terminal's encoding (UTF-16 on a
 // Windows console). Unbuffered, and its failures are not reported.
 void WriteMessage(std::string_view text);

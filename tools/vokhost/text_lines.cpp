@@ -232,9 +232,17 @@ bool ReadMoreInput(LineReader* reader) {
       r.capacity = static_cast<size_t>(want);
     }
   }
+  size_t room = r.capacity - r.end;
+  if (r.stopAt >= 0) {
+    const int64_t at = InputOffset(r.fd);
+    if (at < 0) return false;
+    const uint64_t left =
+        at < r.stopAt ? static_cast<uint64_t>(r.stopAt - at) : 0;
+    if (left < room) room = static_cast<size_t>(left);
+  }
   r.fresh = r.end;
   const std::ptrdiff_t got =
-      ReadInput(r.fd, r.data + r.end, r.capacity - r.end);
+      room > 0 ? ReadInput(r.fd, r.data + r.end, room) : 0;
   if (got < 0) return false;
   if (got == 0) r.atEnd = true;
   r.end += static_cast<size_t>(got);

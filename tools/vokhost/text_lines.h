@@ -50,6 +50,9 @@ struct LineReader {
   // follows in the buffer. A line that fits is read back whole into
   // `whole`, which it is handed out from.
   size_t spillAbove = size_t{16} << 20;
+  // An input read up to this offset only, as if it ended there: a piece
+  // of a regular file that starts and ends at line starts.
+  int64_t stopAt = -1;
   int spill = -1;
   uint64_t spilled = 0;
   char spilledLast = 0;  // the last byte spilled

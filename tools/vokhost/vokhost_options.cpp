@@ -128,21 +128,39 @@ std::string CutOptionsText() {
   -s, --only-delimited        leave out lines without the separator (else
                               they are written whole)
   --complement                write the fields LIST does not name
-  --csv                       fields as CSV quoting reads them: a field
-                              that starts with a double quote runs to its
-                              closing quote and may hold SEP, doubled
-                              quotes and line ends (its record then takes
-                              the next lines); such fields are written as
-                              they are, quotes kept
+  --csv                       records as Python's csv module reads them:
+                              a field that starts with a double quote runs
+                              to its closing quote and may hold SEP,
+                              doubled quotes and line ends; a record ends
+                              at CR LF, LF or CR outside quotes; fields are
+                              written as they are, quotes kept
   --unquote                   with --csv: write each field's content, its
-                              quotes taken off and doubled quotes single
+                              quotes taken off and doubled quotes single;
+                              when several fields may be written, one that
+                              holds the output delimiter, a quote or a line
+                              end is quoted again, to read back as one
+  --record-limit=BYTES        with --csv: the longest record (default
+                              16777216); a longer one is reported with its
+                              line and byte offset and skipped, and the cut
+                              goes on at the next line (exit status 1)
   -z, --zero-terminated       lines end at NUL, not LF, as vokhost -z
+  --header                    the first line (with --csv, record) of each
+                              input names the fields, and -f may name them
+                              too, in the terminal's encoding: -f 2,name;
+                              the header is cut as every line
+  -j N, --jobs=N              cut one regular file on N threads (default:
+                              the processor count; 1: one thread), in
+                              pieces that start at line starts, the output
+                              in input order, byte for byte as one thread
+                              writes it; with --raw or --hex only (text
+                              for the terminal is written by one thread)
   -h, --help                  show the cut's help
   Fields come out in the order of the line. Neighbouring fields are written
   with the separators between them as the line has them; others are joined
   by SEP as given. Without --csv quotes are not honoured: every separator
   cuts. With --csv a record whose quotes the input leaves open is written
-  as read, and reported with the line of its opening quote (exit status 1).
+  as read, and reported with the line of its opening quote (exit status 1);
+  -z does not go with --csv.
 )";
 }
 
@@ -163,6 +181,7 @@ std::string VokhostUsage() {
   return R"(Usage: vokhost [OPTIONS] methods
   or:  vokhost [OPTIONS] call METHOD ARG...
   or:  vokhost [OPTIONS] cut [-d SEP] -f LIST [CUT OPTIONS] [FILE...]
+  or:  vokhost [OPTIONS] grep [GREP OPTIONS] PATTERN [FILE...]
   or:  vokhost [OPTIONS] conv (--to-utf8 | --from-utf8) [-c] [FILE...]
   or:  vokhost [OPTIONS] check [--json] [FILE...]
 
@@ -178,6 +197,9 @@ Commands:
                       of standard input; - is standard input), cut at SEP
                       as vok_NthField cuts: only on character boundaries,
                       letters in either case unless --mode says otherwise
+  grep                the lines of the FILEs that hold PATTERN, a fixed
+                      string found only where a character starts (vokhost
+                      grep --help)
   conv                convert the FILEs from CP932 to UTF-8 (--to-utf8) or
                       back (--from-utf8) in bounded memory; the first bytes
                       that do not convert stop it, with their place, unless
