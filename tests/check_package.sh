@@ -20,13 +20,11 @@ version="$3"
 root=$(pwd)
 work=$(mktemp -d)
 # The wine servers the checks start, one per Windows build, end with them.
-stop_wine() {
-  for build in win32 win64; do
-    [ -x "$root/build/$build/wine-run.sh" ] && "$root/build/$build/wine-run.sh" --stop-server
-  done
+finish() {
+  sh "$root/scripts/wine_servers.sh" --stop
   rm -rf "$work"
 }
-trap stop_wine EXIT
+trap finish EXIT
 fail=0
 bad() { echo "package: $*"; fail=1; }
 
