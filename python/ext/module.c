@@ -74,6 +74,18 @@ PyDoc_STRVAR(
     "rows[r][c], None where record r has fewer fields.\n");
 
 PyDoc_STRVAR(
+    csv_record_starts_doc,
+    "csv_record_starts($module, /, data, cuts, sep=b',', *, fold=False)\n"
+    "--\n\n"
+    "For ascending byte offsets cuts, the first record start at or after\n"
+    "each (len(data) where none is): where a reading of data from its\n"
+    "first byte starts a record, whatever quoted line ends lie before.\n"
+    "The ranges between them can be read on their own (csv_rows of each)\n"
+    "and give, in order, the records of one reading. data is any\n"
+    "bytes-like object (a memory map of a file); the scan releases the\n"
+    "GIL.\n");
+
+PyDoc_STRVAR(
     rows_doc,
     "rows($module, data, sep, /, *, fold=False)\n--\n\n"
     "The lines of data, each split at sep, reading no quotes (for CSV\n"
@@ -124,6 +136,8 @@ static PyMethodDef functions[] = {
      csv_rows_doc},
     {"csv_columns", KEYWORDS(vok_py_csv_columns), METH_VARARGS | METH_KEYWORDS,
      csv_columns_doc},
+    {"csv_record_starts", KEYWORDS(vok_py_csv_record_starts),
+     METH_VARARGS | METH_KEYWORDS, csv_record_starts_doc},
     {"_csv_reader", KEYWORDS(vok_py_csv_reader_new),
      METH_VARARGS | METH_KEYWORDS, NULL},
     {"_csv_feed", vok_py_csv_feed, METH_VARARGS, NULL},

@@ -414,3 +414,69 @@ PyObject* vok_py_csv_arrays(PyObject* self, PyObject* args, PyObject* kwargs) {
   (void)self;
   return whole_call(args, kwargs, "OO|O$ppnp:_csv_arrays", AS_ARRAYS);
 }
+
+/* csv_record_starts(data, cuts, sep=b",", *, fold=False): for ascending
+ * byte offsets, the first record start at or after each, as a reading of
+ * data from its first byte finds it. The scan runs without the GIL; data
+ * (a memory map, say) must not change meanwhile. */
+PyObject* vok_py_csv_record_starts(PyObject* self, PyObject* args,
+                                   PyObject* kwargs) {
+  static char* names[] = {"data", "cuts", "sep", "fold", NULL};
+  PyObject *data_obj, *cuts_obj, *sep_obj = NULL;
+  csv_options o = {.unquote = 1};
+  (void)self;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|O$p:csv_record_starts",
+                                   names, &data_obj, &cuts_obj, &sep_obj,
+                                   &o.fold))
+    return NULL;
+  Py_ssize_t count = PySequence_Size(cuts_obj);
+  if (count < 0) return NULL;
+  uint64_t* cuts = PyMem_Calloc((size_t)count + 1, 2 * sizeof(uint64_t));
+  uint64_t* starts = cuts ? cuts + count + 1 : NULL;
+  PyObject* result = NULL;
+  Py_buffer data;
+  int viewed = 0, status;
+  if (!cuts) {
+    PyErr_NoMemory();
+    goto done;
+  }
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    PyObject* item = PySequence_GetItem(cuts_obj, i);
+    if (!item) goto done;
+    unsigned long long cut = PyLong_AsUnsignedLongLong(item);
+    Py_DECREF(item);
+    if (cut == (unsigned long long)-1 && PyErr_Occurred()) goto done;
+    cuts[i] = cut;
+  }
+  if (vok_py_view(data_obj, &data, "data") < 0) goto done;
+  viewed = 1;
+  if (take_separator(sep_obj, &o) < 0) goto done;
+  Py_BEGIN_ALLOW_THREADS;
+  status =
+      vok_csv_record_starts(data.buf, (size_t)data.len, o.sep, o.sep_len,
+                            vok_py_flags(o.fold), cuts, (size_t)count, starts);
+  Py_END_ALLOW_THREADS;
+  release_separator(&o);
+  if (status == VOK_ERR_ARGUMENT) {
+    PyErr_SetString(PyExc_ValueError,
+                    "cuts must ascend within data, and sep must not hold a "
+                    "quote, CR or LF");
+    goto done;
+  }
+  if (status != VOK_OK) {
+    vok_py_fail(status, "separator");
+    goto done;
+  }
+  result = PyList_New(count);
+  for (Py_ssize_t i = 0; result && i < count; ++i) {
+    PyObject* start = PyLong_FromUnsignedLongLong(starts[i]);
+    if (!start)
+      Py_CLEAR(result);
+    else
+      PyList_SetItem(result, i, start);
+  }
+done:
+  if (viewed) PyBuffer_Release(&data);
+  PyMem_Free(cuts);
+  return result;
+}

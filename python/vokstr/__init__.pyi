@@ -83,6 +83,13 @@ def csv_columns(
     record_limit: int = ...,
     skip_blank: bool = ...,
 ) -> list[list[bytes | None]]: ...
+def csv_record_starts(
+    data: _Buffer,
+    cuts: Sequence[int],
+    sep: _Buffer = ...,
+    *,
+    fold: bool = ...,
+) -> list[int]: ...
 def csv_reader(
     file: BinaryIO,
     sep: _Buffer = ...,
