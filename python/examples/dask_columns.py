@@ -1,10 +1,12 @@
 """One column of a large cp932 CSV with Dask, one vokstr call per byte
 range.
 
-The ranges start at exact record starts (vokstr.csv_record_starts): where
-a reading of the file from its first byte starts a record, so a quoted
-field that holds line ends is never cut, and the ranges' records, in
-order, are the file's. Columns are numbered from 1, as vokhost cut -f
+The ranges start at exact record starts: where a reading of the file from
+its first byte starts a record, so a quoted field that holds line ends is
+never cut, and the ranges' records, in order, are the file's. The workers
+summarize the blocks (vokstr.csv_scan_block, what each does to the
+reader's state), and the summaries, combined in order
+(vokstr.csv_block_starts), give the starts. Columns are numbered from 1, as vokhost cut -f
 numbers them, or named by the header row.
 
 Each task reads its range from the file (every worker must see it at the
@@ -28,27 +30,40 @@ import vokstr
 
 # A task of 32 MiB reads and cuts for about a tenth of a second, far more
 # than the few milliseconds a task costs the scheduler; two tasks a worker
-# even out a slow one.
+# even out a slow one; 128 MiB at most bounds what a worker holds (the
+# range and its cells, a few times the range).
 MIN_BLOCK = 32 << 20
+MAX_BLOCK = 128 << 20
 TASKS_PER_WORKER = 2
 
 
 def block_size_for(size, workers):
     """The size of the ranges for a file of `size` bytes on `workers`."""
     share = -(-size // (workers * TASKS_PER_WORKER))
-    return max(MIN_BLOCK, share)
+    return min(MAX_BLOCK, max(MIN_BLOCK, share))
+
+
+def scan_block(path, begin, end, sep):
+    """The summary of the file's block [begin, end) for
+    vokstr.csv_block_starts (a small tuple)."""
+    with open(path, "rb") as f, \
+            mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as whole:
+        return vokstr.csv_scan_block(whole, begin, end, sep)
 
 
 def record_ranges(path, sep=b",", block_size=MIN_BLOCK):
     """The file cut into byte ranges [start, end) at exact record starts,
-    about block_size bytes each; none is empty."""
+    about block_size bytes each; none is empty. The blocks are scanned on
+    the current Dask scheduler, each on its own, and their summaries
+    combined in order."""
     size = os.path.getsize(path)
     if size == 0:
         return []
-    with open(path, "rb") as f, \
-            mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as whole:
-        starts = vokstr.csv_record_starts(whole, range(0, size, block_size),
-                                          sep)
+    scans = [
+        dask.delayed(scan_block)(path, cut, min(cut + block_size, size), sep)
+        for cut in range(0, size, block_size)
+    ]
+    starts = vokstr.csv_block_starts(dask.compute(*scans), size)
     bounds = sorted(set(starts) | {size})
     return list(zip(bounds, bounds[1:]))
 

@@ -81,6 +81,13 @@ def test_record_starts_are_where_csv_reader_starts_records():
     expected = [min([s for s in starts if s >= cut] + [len(data)])
                 for cut in cuts]
     assert vokstr.csv_record_starts(data, cuts) == expected
+    # Blocks summarized one by one, then combined, give the same starts.
+    for step in [1, 5, 64]:
+        cuts = range(0, len(data), step)
+        blocks = [vokstr.csv_scan_block(data, cut, min(cut + step, len(data)))
+                  for cut in cuts]
+        assert (vokstr.csv_block_starts(blocks, len(data)) ==
+                [expected[cut] for cut in cuts])
 
 
 def test_record_starts_rejects_bad_arguments():
@@ -93,6 +100,13 @@ def test_record_starts_rejects_bad_arguments():
     with pytest.raises(TypeError):
         vokstr.csv_record_starts(b"a,b\n", ["0"])
     assert vokstr.csv_record_starts(b"", [0]) == [0]
+    with pytest.raises(ValueError):
+        vokstr.csv_scan_block(b"a,b\n", 3, 1)
+    with pytest.raises(ValueError):
+        vokstr.csv_scan_block(b"a,b\n", 0, 5)
+    later = vokstr.csv_scan_block(b"a,b\nc\n", 2, 6)
+    with pytest.raises(ValueError):  # the first block must start at 0
+        vokstr.csv_block_starts([later], 6)
 
 
 def test_columns_by_number_and_by_name(tmp_path):
