@@ -26,9 +26,9 @@ import time
 
 def load(path, alias):
     loader = importlib.machinery.ExtensionFileLoader("_vokstr", path)
-    spec = importlib.util.spec_from_file_location("_vokstr", path,
-                                                  loader=loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_file_location("_vokstr", path,
+                                                   loader=loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     module.__alias__ = alias
     return module

@@ -25,7 +25,6 @@ bool StartSearchCursor(SearchCursor* c, const Query& q, size_t from) {
 
 size_t NextSearchHits(SearchCursor* c, uint64_t* offsets, size_t capacity) {
   size_t got = 0;
-  uint32_t hits[kBatch];
   while (got < capacity) {
     if (!c->inPiece) {
       if (!NextPiece(&c->walk, &c->piece)) break;
@@ -34,25 +33,25 @@ size_t NextSearchHits(SearchCursor* c, uint64_t* offsets, size_t capacity) {
       c->lastEnd = c->piece.begin;
     }
     // No more are asked for than fit, so that none is taken from the scan
-    // and lost.
+    // and lost; they land in the caller's array as they are.
     const size_t room = capacity - got;
     const uint32_t want = room < kBatch ? static_cast<uint32_t>(room) : kBatch;
-    const uint32_t batch = NextOccurrences(&c->scan, hits, want);
+    uint64_t* const hits = offsets + got;
+    const uint32_t batch =
+        NextOccurrencesAt(&c->scan, hits, want, c->piece.begin);
     if (batch == 0) {
       FinishPiece(&c->walk, c->piece, c->lastEnd);
       c->inPiece = false;
       continue;
     }
-    const size_t base = c->piece.begin;
-    if (c->lastEnd >= c->from) {
-      // Past `from`, every occurrence counts: each is copied without a test.
-      for (uint32_t i = 0; i < batch; ++i) offsets[got + i] = base + hits[i];
+    c->lastEnd = static_cast<size_t>(hits[batch - 1]) + c->q.L;
+    if (hits[0] >= c->from) {
+      // From `from` on, every occurrence counts.
       got += batch;
     } else {
       for (uint32_t i = 0; i < batch; ++i)
-        if (base + hits[i] >= c->from) offsets[got++] = base + hits[i];
+        if (hits[i] >= c->from) offsets[got++] = hits[i];
     }
-    c->lastEnd = base + hits[batch - 1] + c->q.L;
   }
   return got;
 }

@@ -548,8 +548,20 @@ exit "$status"
 === every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
 
 # a batch's last block flattened in place though its writes do not fit
-<<< max - got >= FlattenedWrites(Popcount(m))) {
+<<< max - got >= FlattenedWrites<V, Out>(Popcount(m))) {
 >>> max - got >= Popcount(m)) {
+
+# the AVX-512 flatten writes a group of eight for a block without a bit
+<<< if (m == 0) return;
+>>> if (m == 0) {}
+
+# the AVX-512 flatten's later groups of eight repeat its first
+<<< reinterpret_cast<const __m128i*>(spill + i);
+>>> reinterpret_cast<const __m128i*>(spill);
+
+# the cursor keeps a whole batch that begins before `from`
+<<< if (hits[0] >= c->from) {
+>>> if (hits[batch - 1] >= c->from) {
 
 # a resume inside a run of one low byte starts a byte late
 <<< return start + (at - start) / q.L * q.L;

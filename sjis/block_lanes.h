@@ -55,7 +55,8 @@ concept BlockLanes = requires(const unsigned char* from, unsigned char* to,
   };
   // Expanding by a compress: a whole block's one-byte occurrences replaced
   // by 0, 1 or 2 bytes.
-  requires !V::kCompresses || requires(uint64_t m) {
+  requires !V::kCompresses || requires(uint64_t m, uint64_t * offsets) {
+    { V::FlattenEights(offsets, m, m) } -> std::same_as<void>;
     {
       V::template ReplaceInBlock<0>(to, from, m, from)
       } -> std::same_as<uint32_t>;

@@ -84,6 +84,32 @@ struct Avx512Lanes {
   static Vec Sub(Vec a, Vec b) { return _mm512_sub_epi8(a, b); }
   static Vec Where(Hits c, Vec v) { return _mm512_maskz_mov_epi8(c, v); }
   static uint64_t Bits(Hits h) { return h; }
+  // Writes b + the position of each of m's set bits into out[], lowest
+  // first, eight at a time: out[0, 8 * ceil(popcount / 8)), the entries
+  // past the popcount garbage; nothing for no bit. The positions come out
+  // of one byte compress, each group of eight widened and stored at once.
+  static void FlattenEights(uint64_t* out, uint64_t m, uint64_t b) {
+    if (m == 0) return;
+    const Vec iota = _mm512_set_epi64(0x3F3E3D3C3B3A3938, 0x3736353433323130,
+                                      0x2F2E2D2C2B2A2928, 0x2726252423222120,
+                                      0x1F1E1D1C1B1A1918, 0x1716151413121110,
+                                      0x0F0E0D0C0B0A0908, 0x0706050403020100);
+    const Vec at = _mm512_maskz_compress_epi8(m, iota);
+    const Vec base = _mm512_set1_epi64(static_cast<long long>(b));
+    _mm512_storeu_si512(
+        out, _mm512_add_epi64(
+                 base, _mm512_maskz_cvtepu8_epi64(
+                           0xFF, _mm512_maskz_extracti32x4_epi32(0xF, at, 0))));
+    const auto count = static_cast<uint32_t>(__builtin_popcountll(m));
+    if (count <= 8) return;
+    alignas(64) unsigned char spill[64];
+    _mm512_store_si512(spill, at);
+    for (uint32_t i = 8; i < count; i += 8) {
+      const auto* const group = reinterpret_cast<const __m128i*>(spill + i);
+      const Vec wide = _mm512_maskz_cvtepu8_epi64(0xFF, _mm_loadl_epi64(group));
+      _mm512_storeu_si512(out + i, _mm512_add_epi64(base, wide));
+    }
+  }
   // Writes the 64 bytes at `block` with the one-byte occurrences of m
   // replaced by the D bytes of `with`; the output length. Stores reach at
   // most 128 bytes past `to`.

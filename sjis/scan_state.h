@@ -94,6 +94,9 @@ struct ScanFunctions {
                               uint32_t* beforeLast);
   // Up to `max` (>= 1) next occurrences into out[], in order; how many.
   uint32_t (*batch[kScanKinds])(ScanState* scan, uint32_t* out, uint32_t max);
+  // The same as 64-bit offsets, each plus `base`.
+  uint32_t (*batchAt[kScanKinds])(ScanState* scan, uint64_t* out, uint32_t max,
+                                  uint64_t base);
   // Copies the text through its end into the target, replacing the next
   // occurrences; how many it replaced. The scan is over then.
   uint64_t (*replace[kScanKinds])(ScanState* scan, ReplaceTarget* target);

@@ -148,6 +148,12 @@ uint32_t NextOccurrences(SeparatorScan* scan, uint32_t* out, uint32_t max) {
   return scan->functions->batch[scan->state.kind](&scan->state, out, max);
 }
 
+uint32_t NextOccurrencesAt(SeparatorScan* scan, uint64_t* out, uint32_t max,
+                           uint64_t base) {
+  return scan->functions->batchAt[scan->state.kind](&scan->state, out, max,
+                                                    base);
+}
+
 uint64_t CopyReplacingOccurrences(SeparatorScan* scan, ReplaceTarget* target) {
   return scan->functions->replace[scan->state.kind](&scan->state, target);
 }

@@ -40,6 +40,11 @@ uint64_t FindNthOccurrence(SeparatorScan* scan, uint64_t k, uint32_t* last,
 // scan resumes after the last one given; 0 at the end.
 uint32_t NextOccurrences(SeparatorScan* scan, uint32_t* out, uint32_t max);
 
+// The same as 64-bit offsets, each plus `base` (where the scanned text
+// starts in the caller's).
+uint32_t NextOccurrencesAt(SeparatorScan* scan, uint64_t* out, uint32_t max,
+                           uint64_t base);
+
 // Copies the text from target->from through its end into target->out,
 // with the next occurrences (at most target->most) replaced by
 // target->with; how many were. The scan is over then, and still to be

@@ -108,8 +108,16 @@ std::string Fault(const std::string& text, const std::string& pattern,
   StopSeparatorScan(&scan);
   if (count != hits.size()) return "count " + std::to_string(count);
   if (some != (hits.size() < 2 ? hits.size() : 2)) return "count up to 2";
+  // A walk whose calls each start afresh looks back over the run of
+  // candidates around its offset, which may be the whole text: taken only
+  // where its calls times the text's length stay within kFreshBytes, so
+  // that a long text of one pattern's overlapping copies does not cost the
+  // square of its length here (the search that goes on walks every text
+  // below).
+  constexpr size_t kFreshBytes = size_t{1} << 24;
   for (size_t capacity : {size_t{1}, size_t{3}, size_t{1000}})
-    if (Walked(q, capacity) != hits)
+    if ((hits.size() / capacity + 1) * text.size() <= kFreshBytes &&
+        Walked(q, capacity) != hits)
       return "walk by " + std::to_string(capacity);
   for (size_t capacity : {size_t{1}, size_t{3}, size_t{1000}})
     if (Continued(q, capacity) != hits)
