@@ -99,7 +99,24 @@ static int decode_into(const char* data, Py_ssize_t len, int last, int policy,
 
 PyObject* vok_py_decode_cell(const char* data, size_t len, int policy,
                              PyObject* handler, vok_py_out* scratch) {
+  /* Most cells are short and many ASCII: those go straight to str, and
+   * the others through one call of the decoder unless a byte fails. */
+  size_t high = 0;
+  while (high < len && (unsigned char)data[high] < 0x80) ++high;
+  if (high == len) return PyUnicode_FromStringAndSize(data, (Py_ssize_t)len);
   scratch->len = 0;
+  if (len <= VOK_PY_PIECE &&
+      vok_py_out_room(scratch, VOK_DECODE_BOUND(len)) == 0) {
+    vok_decoder state;
+    vok_decoder_init(&state, 0u);
+    vok_progress done;
+    if (vok_decode(&state, data, len, 1, scratch->at, scratch->cap, &done) ==
+        VOK_OK)
+      return PyUnicode_FromStringAndSize(scratch->at, (Py_ssize_t)done.written);
+    scratch->len = 0;
+  } else if (PyErr_Occurred()) {
+    return NULL;
+  }
   Py_ssize_t consumed = 0;
   if (decode_into(data, (Py_ssize_t)len, 1, policy, handler, NULL, scratch,
                   &consumed) < 0)
