@@ -47,18 +47,56 @@ static int reader_fail(const vok_csv* reader, int status) {
 
 /* How cells are made: bytes, or with decode=True str by the CP932
  * decoder under errors= (the scratch holds each cell's UTF-8). */
+/* Short decoded cells are kept, by their bytes, in a table of this many
+ * slots: a column's repeated values (codes, names, flags) then share one
+ * str, where making each anew costs most of the decoded read. */
+#define CACHE_SLOTS 4096
+#define CACHED_LEN 24
+
+typedef struct {
+  PyObject* text; /* NULL in an empty slot */
+  size_t len;
+  char bytes[CACHED_LEN];
+} cached_cell;
+
 typedef struct {
   int decode;
   int policy;
   PyObject* handler;
   vok_py_out scratch;
+  cached_cell* cache; /* CACHE_SLOTS of them once a cell is decoded */
 } cell_maker;
+
+static size_t cell_slot(const char* data, size_t len) {
+  uint32_t hash = 2166136261u; /* FNV-1a */
+  for (size_t i = 0; i < len; ++i)
+    hash = (hash ^ (unsigned char)data[i]) * 16777619u;
+  return hash % CACHE_SLOTS;
+}
 
 static PyObject* field_cell(cell_maker* maker, const vok_csv_field* field) {
   if (!maker->decode)
     return PyBytes_FromStringAndSize(field->data, (Py_ssize_t)field->len);
-  return vok_py_decode_cell(field->data, field->len, maker->policy,
-                            maker->handler, &maker->scratch);
+  /* A handler's answer may differ from call to call: never kept. */
+  if (field->len > CACHED_LEN || maker->policy == VOK_PY_HANDLER)
+    return vok_py_decode_cell(field->data, field->len, maker->policy,
+                              maker->handler, &maker->scratch);
+  if (!maker->cache) {
+    maker->cache = PyMem_Calloc(CACHE_SLOTS, sizeof(cached_cell));
+    if (!maker->cache) return PyErr_NoMemory();
+  }
+  cached_cell* slot = &maker->cache[cell_slot(field->data, field->len)];
+  if (slot->text && slot->len == field->len &&
+      memcmp(slot->bytes, field->data, field->len) == 0)
+    return Py_NewRef(slot->text);
+  PyObject* text = vok_py_decode_cell(field->data, field->len, maker->policy,
+                                      maker->handler, &maker->scratch);
+  if (!text) return NULL;
+  Py_XDECREF(slot->text);
+  slot->text = Py_NewRef(text);
+  slot->len = field->len;
+  if (field->len > 0) memcpy(slot->bytes, field->data, field->len);
+  return text;
 }
 
 static PyObject* record_list(cell_maker* maker, const vok_csv_record* record) {
@@ -327,6 +365,11 @@ static int maker_of(const csv_options* o, cell_maker* maker) {
 }
 
 static void maker_release(cell_maker* maker) {
+  if (maker->cache) {
+    for (size_t i = 0; i < CACHE_SLOTS; ++i) Py_XDECREF(maker->cache[i].text);
+    PyMem_Free(maker->cache);
+    maker->cache = NULL;
+  }
   Py_CLEAR(maker->handler);
   vok_py_out_free(&maker->scratch);
 }

@@ -117,6 +117,8 @@ def test_random_text_is_read_as_csv_reads_it(text, sep, block_size):
     assert vokstr.csv_rows(data, sep) == want
     assert list(vokstr.csv_reader(io.BytesIO(data), sep,
                                   block_size=block_size)) == want
+    assert vokstr.csv_rows(data, sep, decode=True) == [
+        [f.decode("cp932") for f in row] for row in want]
 
 
 def test_a_record_over_the_limit_raises_with_where_it_began():
@@ -316,3 +318,11 @@ def test_a_bad_byte_in_a_cell_raises_or_is_replaced_as_decode_does():
                 assert rows[1][1] == vokstr.decode(b"\x85\x40", errors)
     with pytest.raises(LookupError):
         vokstr.csv_rows(data, decode=True, errors="no such handler")
+
+
+def test_decoded_cells_many_and_repeated_stay_each_their_own():
+    # More distinct cells of one length than any table of recent cells
+    # holds, each repeated: every one must come back as its own text.
+    cells = [f"{i:05d}表" for i in range(20000)]
+    data = "".join(f"{c},{c},x\r\n" for c in cells).encode("cp932")
+    assert vokstr.csv_rows(data, decode=True) == [[c, c, "x"] for c in cells]
