@@ -167,7 +167,7 @@ const CSV_UNQUOTE = 2;
 
 // { sep, unquote, fold, recordLimit }: the reader's separator, flags and
 // limit (0: the C library's default of 16 MiB).
-function csvOptionsOf(options) {
+function csvReaderOf(options) {
   const o = optionsOf(options);
   const unquote = o.unquote ?? true;
   if (typeof unquote !== 'boolean') {
@@ -212,7 +212,7 @@ function recordsOf(block, [meta, copies], into) {
  * record's line (from 1) and byte offset as its line and offset. */
 function csvRows(text, options) {
   const t = bytesOf(text, 'text');
-  const read = native.csvRead(csvOptionsOf(options), t, true);
+  const read = native.csvRead(csvReaderOf(options), t, true);
   if (read[2] >= 0) throw tooLong(read[2], read[3]);
   return recordsOf(t, read, []);
 }
@@ -225,7 +225,7 @@ class CsvReader {
   #ended = false; // the C reader was told the input ended
   #finished = false;
   constructor(options) {
-    this.#reader = csvOptionsOf(options);
+    this.#reader = csvReaderOf(options);
   }
 
   #read(block, last) {
