@@ -150,7 +150,9 @@ inline BlocksRead FirstInvalidInBlocks(const unsigned char* text, size_t n) {
   size_t i = 0;
   uint64_t carry = 0;
   for (; n - i >= 64; i += 64) {
-    if (carry == 0 && AllAscii64(text + i)) continue;
+    // Every block is classified, ASCII too: a test for an ASCII block
+    // first ran this loop at 0.4 times memcpy on mixed and kanji text,
+    // against about 1x without it (and halved it on ASCII alone, from 2x).
     const BlockClasses c = Classify(text + i);
     const int bad = FirstBad(c, Trails(c.lead, &carry));
     // i - 1 for a lead byte before the block.

@@ -578,4 +578,12 @@ exit "$status"
 # a long piece aligned on a cut that is not clean
 <<< LatestCleanCut(q, c - 1, c, begin, q.L) == c)
 >>> true)
+
+# a block's bad trail byte blamed on itself, not on its lead byte
+<<< return (trails >> at & 1) != 0 ? at - 1 : at;
+>>> return at;
+
+# validation's block loop takes a lead byte that ends the blocks as whole
+<<< if (i == n || !IsSjisTrail(text[i])) return {true, i - 1};
+>>> if (i == n) return {true, i - 1};
 __FAULTS__

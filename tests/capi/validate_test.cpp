@@ -109,21 +109,26 @@ constexpr std::string_view kValidPairs[] = {"\x81\x80", "\x95\x5C", "\xFC\xFC",
                                             "\xE0\x40"};
 
 // Every position of a 128-byte span (two of the widest vector), in ASCII,
-// after valid pairs and after half-width kana, followed by ASCII: each
-// byte must be looked at, whatever lane it falls in.
+// after valid pairs and after half-width kana, followed by ASCII or by
+// little or nothing: each byte must be looked at, whatever lane it falls
+// in, and a lead byte that ends the whole blocks with its bad trail byte
+// past them.
 TEST_P(ValidateTest, FindsAnInvalidByteAtEveryPositionOfAWordOrVector) {
   for (std::string_view bad : kInvalid) {
     for (const char* before : {"a", "\x95\x5C", "\xB1"}) {
       for (size_t at = 0; at < 128; ++at) {
-        std::string text;
-        while (text.size() < at) text += before;
-        text.resize(at, 'a');  // a pair cut in two becomes 'a'
-        if (at > 0 && model::LeadByte(static_cast<unsigned char>(text[at - 1])))
-          text[at - 1] = 'a';
-        text += bad;
-        text += std::string(150, 'b');
-        ASSERT_EQ(ReferenceFirstInvalid(text), at) << Show(text);
-        ASSERT_EQ(Validated(text.data(), text.size()), at) << Show(text);
+        for (const size_t after : {size_t{150}, size_t{0}}) {
+          std::string text;
+          while (text.size() < at) text += before;
+          text.resize(at, 'a');  // a pair cut in two becomes 'a'
+          if (at > 0 &&
+              model::LeadByte(static_cast<unsigned char>(text[at - 1])))
+            text[at - 1] = 'a';
+          text += bad;
+          text += std::string(after, 'b');
+          ASSERT_EQ(ReferenceFirstInvalid(text), at) << Show(text);
+          ASSERT_EQ(Validated(text.data(), text.size()), at) << Show(text);
+        }
       }
     }
   }

@@ -118,8 +118,21 @@ int Spawn(const std::string& program, const std::vector<std::string>& args,
   PROCESS_INFORMATION process{};
   DWORD code = static_cast<DWORD>(-1);
   const std::wstring programWide = Wide(program);
-  if (CreateProcessW(programWide.c_str(), commandLine.data(), nullptr, nullptr,
-                     TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  // Under load wine itself sometimes dies while it starts a child, and
+  // CreateProcessW then fails for a program that exists: at most two more
+  // tries, each said on the test's output.
+  bool started = false;
+  for (int attempt = 1; attempt <= 3 && !started; ++attempt) {
+    started = CreateProcessW(programWide.c_str(), commandLine.data(), nullptr,
+                             nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                             &process) != 0;
+    const auto error = static_cast<unsigned long>(GetLastError());
+    std::error_code missing;
+    if (started || attempt == 3 || !fs::exists(programWide, missing)) break;
+    std::fprintf(stderr, "CreateProcessW failed (error %lu), again: %s\n",
+                 error, program.c_str());
+  }
+  if (started) {
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
