@@ -7,6 +7,7 @@
 #include "capi/ascii_run.h"
 #include "capi/conversion_step.h"
 #include "capi/cp932_tables.h"
+#include "sjis/debug_check.h"
 #include "sjis/sjis_chars.h"
 
 namespace {
@@ -14,22 +15,18 @@ namespace {
 constexpr uint32_t kLeadByte = 0xFFFF;  // kCp932Single's mark
 constexpr uint32_t kReplacement = 0xFFFD;
 
-constexpr size_t Utf8Length(uint32_t c) {
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-}
-
-// Writes c (a character of the tables, below U+10000) as UTF-8 if there is
-// room; returns whether there was.
+// Writes c (a character of the tables from U+0080 up, below U+10000:
+// ASCII goes by the runs, never one at a time) as UTF-8 if there is room;
+// returns whether there was.
 bool PutChar(ConversionCall* call, uint32_t c) {
-  const size_t length = Utf8Length(c);
+  VOK_DCHECK(c >= 0x80 && c < 0x10000);
+  const size_t length = c < 0x800 ? 2 : 3;
   if (call->cap - call->o < length) {
     call->status = VOK_OUTPUT_FULL;
     return false;
   }
   unsigned char* out = call->out + call->o;
-  if (length == 1) {
-    out[0] = static_cast<unsigned char>(c);
-  } else if (length == 2) {
+  if (length == 2) {
     out[0] = static_cast<unsigned char>(0xC0 | c >> 6);
     out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
   } else {

@@ -134,14 +134,11 @@ Replaced ReplaceOccurrences(TextSpan source, TextSpan oldString,
                             TextSpan newString, bool folds, bool firstOnly,
                             KeptOutput* kept) {
   int16_t status = StrNoError;
-  switch (ReplaceStartOf(source.length, oldString.length, &status)) {
-    case ReplaceStart::NullString:
-      return Nothing(status);
-    case ReplaceStart::SourceItself:
-      return Source(source, status);
-    case ReplaceStart::Search:
-      break;
-  }
+  const ReplaceStart start =
+      ReplaceStartOf(source.length, oldString.length, &status);
+  if (start == ReplaceStart::NullString) return Nothing(status);
+  if (start == ReplaceStart::SourceItself) return Source(source, status);
+  VOK_DCHECK(start == ReplaceStart::Search);
   return Replace(ReplaceCall{source, oldString, newString, folds, kept},
                  firstOnly);
 }

@@ -38,6 +38,9 @@ case "${1:-}" in
   *) echo "usage: scripts/package.sh [--tested | --archives]" >&2; exit 2 ;;
 esac
 sh scripts/deps.sh build test package
+# The wine servers of the suites and the checks end with the script, even
+# when a step fails.
+trap 'sh scripts/wine_servers.sh --stop' EXIT
 
 CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
 export CTEST_PARALLEL_LEVEL

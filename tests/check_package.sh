@@ -1,9 +1,10 @@
 #!/bin/sh
 # Unpacks the release archives and checks what a user gets: the listed
-# files and their SHA-256 sums; each plug-in DLL under 320,000 bytes (the
-# batches' offsets flattened in every kernel and scan kind added about 11 KB
-# to the 32-bit one; the C library's under 600,000) and the .so
-# (which carries the AVX-512 kernel too) under 400,000,
+# files and their SHA-256 sums; each plug-in DLL under 400,000 bytes (the
+# batches' offsets flattened in every kernel and scan kind, in 32-bit and
+# 64-bit forms from one kernel table that the C library shares, took the
+# 32-bit one from 295 KB to 372 KB; the C library's under 600,000) and the .so
+# (which carries the AVX-512 kernel too) under 450,000,
 # without debug information, byte for byte the file that the suites of its
 # build tested; the DLLs' imports, exports, machine and version resources;
 # each plug-in loaded by the independent loader (the DLLs under wine), the
@@ -19,13 +20,11 @@ version="$3"
 root=$(pwd)
 work=$(mktemp -d)
 # The wine servers the checks start, one per Windows build, end with them.
-stop_wine() {
-  for build in win32 win64; do
-    [ -x "$root/build/$build/wine-run.sh" ] && "$root/build/$build/wine-run.sh" --stop-server
-  done
+finish() {
+  sh "$root/scripts/wine_servers.sh" --stop
   rm -rf "$work"
 }
-trap stop_wine EXIT
+trap finish EXIT
 fail=0
 bad() { echo "package: $*"; fail=1; }
 
@@ -63,7 +62,7 @@ for arch in x86 x64; do
   bin="$root/build/$build/bin"
   dll="$dir/vokstr-$arch.dll"
   host="$dir/vokhost-$arch.exe"
-  shipped "$dll" "$tools-objdump" "$bin/vokstr.dll" 320000
+  shipped "$dll" "$tools-objdump" "$bin/vokstr.dll" 400000
   cmp -s "$host" "$bin/vokhost.exe" || bad "$host is not the tested vokhost.exe"
   sh tests/check_dll.sh "$dll" "$tools-objdump" "$format" REALPluginMain || fail=1
   # The C library: the tested DLL, exporting what the .def beside it lists;
@@ -104,7 +103,7 @@ grep -q "^\.TH VOKHOST \"1\" \"[A-Z][a-z]* [0-9]*\" \"vokhost $version\"" "$dir/
   bad "the man page is not that of a dated vokhost $version: $(grep '^\.TH' "$dir/share/man/man1/vokhost.1")"
 (cd "$dir" && sha256sum --quiet -c SHA256SUMS) || bad "Linux SHA256SUMS"
 bin="$root/build/native/bin"
-shipped "$dir/lib/vokstr/vokstr.so" objdump "$bin/vokstr.so" 400000
+shipped "$dir/lib/vokstr/vokstr.so" objdump "$bin/vokstr.so" 450000
 cmp -s "$dir/lib/vokstr/vokhost" "$bin/vokhost" || bad "vokhost is not the tested one"
 sh tests/check_so.sh "$dir/lib/vokstr/vokstr.so" REALPluginMain || fail=1
 (cd "$dir/lib/vokstr" && "$bin/independent_loader" ./vokstr.so) || bad "independent loader, Linux"

@@ -74,6 +74,37 @@ PyDoc_STRVAR(
     "rows[r][c], None where record r has fewer fields.\n");
 
 PyDoc_STRVAR(
+    csv_record_starts_doc,
+    "csv_record_starts($module, /, data, cuts, sep=b',', *, fold=False)\n"
+    "--\n\n"
+    "For ascending byte offsets cuts, the first record start at or after\n"
+    "each (len(data) where none is): where a reading of data from its\n"
+    "first byte starts a record, whatever quoted line ends lie before.\n"
+    "The ranges between them can be read on their own (csv_rows of each)\n"
+    "and give, in order, the records of one reading. data is any\n"
+    "bytes-like object (a memory map of a file); the scan releases the\n"
+    "GIL.\n");
+
+PyDoc_STRVAR(
+    csv_scan_block_doc,
+    "csv_scan_block($module, /, data, begin, end, sep=b',', *, fold=False)\n"
+    "--\n\n"
+    "The summary of the block [begin, end) of data for csv_block_starts,\n"
+    "made on its own (on any worker): (line_start, first_outside,\n"
+    "first_inside, inside_after_outside, inside_after_inside), the first\n"
+    "record start from the block's first line start read outside or\n"
+    "inside quotes (None for none), and whether each reading ends inside\n"
+    "quotes. The block's last line is read on past end. Releases the GIL.\n");
+
+PyDoc_STRVAR(
+    csv_block_starts_doc,
+    "csv_block_starts($module, blocks, size, /)\n--\n\n"
+    "From the csv_scan_block summaries of consecutive blocks that start\n"
+    "at the first byte of a text of size bytes, each block's first\n"
+    "record start at or after its beginning (size where none is), as\n"
+    "csv_record_starts gives them.\n");
+
+PyDoc_STRVAR(
     rows_doc,
     "rows($module, data, sep, /, *, fold=False)\n--\n\n"
     "The lines of data, each split at sep, reading no quotes (for CSV\n"
@@ -124,6 +155,12 @@ static PyMethodDef functions[] = {
      csv_rows_doc},
     {"csv_columns", KEYWORDS(vok_py_csv_columns), METH_VARARGS | METH_KEYWORDS,
      csv_columns_doc},
+    {"csv_record_starts", KEYWORDS(vok_py_csv_record_starts),
+     METH_VARARGS | METH_KEYWORDS, csv_record_starts_doc},
+    {"csv_scan_block", KEYWORDS(vok_py_csv_scan_block),
+     METH_VARARGS | METH_KEYWORDS, csv_scan_block_doc},
+    {"csv_block_starts", vok_py_csv_block_starts, METH_VARARGS,
+     csv_block_starts_doc},
     {"_csv_reader", KEYWORDS(vok_py_csv_reader_new),
      METH_VARARGS | METH_KEYWORDS, NULL},
     {"_csv_feed", vok_py_csv_feed, METH_VARARGS, NULL},

@@ -18,6 +18,11 @@ PyObject* vok_py_csv_reader_new(PyObject* self, PyObject* args,
                                 PyObject* kwargs);
 PyObject* vok_py_csv_feed(PyObject* self, PyObject* args);
 PyObject* vok_py_csv_arrays(PyObject* self, PyObject* args, PyObject* kwargs);
+PyObject* vok_py_csv_record_starts(PyObject* self, PyObject* args,
+                                   PyObject* kwargs);
+PyObject* vok_py_csv_scan_block(PyObject* self, PyObject* args,
+                                PyObject* kwargs);
+PyObject* vok_py_csv_block_starts(PyObject* self, PyObject* args);
 
 /* Adds vokstr.RecordTooLong to the module: 0, or -1 with an exception. */
 int vok_py_records_ready(PyObject* module);

@@ -414,3 +414,180 @@ PyObject* vok_py_csv_arrays(PyObject* self, PyObject* args, PyObject* kwargs) {
   (void)self;
   return whole_call(args, kwargs, "OO|O$ppnp:_csv_arrays", AS_ARRAYS);
 }
+
+/* The offsets as a list of ints. */
+static PyObject* offset_list(const uint64_t* offsets, Py_ssize_t count) {
+  PyObject* list = PyList_New(count);
+  for (Py_ssize_t i = 0; list && i < count; ++i) {
+    PyObject* offset = PyLong_FromUnsignedLongLong(offsets[i]);
+    if (!offset)
+      Py_CLEAR(list);
+    else
+      PyList_SetItem(list, i, offset);
+  }
+  return list;
+}
+
+/* csv_record_starts(data, cuts, sep=b",", *, fold=False): for ascending
+ * byte offsets, the first record start at or after each, as a reading of
+ * data from its first byte finds it. The scan runs without the GIL; data
+ * (a memory map, say) must not change meanwhile. */
+PyObject* vok_py_csv_record_starts(PyObject* self, PyObject* args,
+                                   PyObject* kwargs) {
+  static char* names[] = {"data", "cuts", "sep", "fold", NULL};
+  PyObject *data_obj, *cuts_obj, *sep_obj = NULL;
+  csv_options o = {.unquote = 1};
+  (void)self;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|O$p:csv_record_starts",
+                                   names, &data_obj, &cuts_obj, &sep_obj,
+                                   &o.fold))
+    return NULL;
+  Py_ssize_t count = PySequence_Size(cuts_obj);
+  if (count < 0) return NULL;
+  uint64_t* cuts = PyMem_Calloc((size_t)count + 1, 2 * sizeof(uint64_t));
+  uint64_t* starts = cuts ? cuts + count + 1 : NULL;
+  PyObject* result = NULL;
+  Py_buffer data;
+  int viewed = 0, status;
+  if (!cuts) {
+    PyErr_NoMemory();
+    goto done;
+  }
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    PyObject* item = PySequence_GetItem(cuts_obj, i);
+    if (!item) goto done;
+    unsigned long long cut = PyLong_AsUnsignedLongLong(item);
+    Py_DECREF(item);
+    if (cut == (unsigned long long)-1 && PyErr_Occurred()) goto done;
+    cuts[i] = cut;
+  }
+  if (vok_py_view(data_obj, &data, "data") < 0) goto done;
+  viewed = 1;
+  if (take_separator(sep_obj, &o) < 0) goto done;
+  Py_BEGIN_ALLOW_THREADS;
+  status =
+      vok_csv_record_starts(data.buf, (size_t)data.len, o.sep, o.sep_len,
+                            vok_py_flags(o.fold), cuts, (size_t)count, starts);
+  Py_END_ALLOW_THREADS;
+  release_separator(&o);
+  if (status == VOK_ERR_ARGUMENT) {
+    PyErr_SetString(PyExc_ValueError,
+                    "cuts must ascend within data, and sep must not hold a "
+                    "quote, CR or LF");
+    goto done;
+  }
+  if (status != VOK_OK) {
+    vok_py_fail(status, "separator");
+    goto done;
+  }
+  result = offset_list(starts, count);
+done:
+  if (viewed) PyBuffer_Release(&data);
+  PyMem_Free(cuts);
+  return result;
+}
+
+/* csv_scan_block(data, begin, end, sep=b",", *, fold=False): the summary
+ * of the block [begin, end) that vok_csv_scan_block gives, as a tuple
+ * (line_start, first_outside, first_inside, inside_after_outside,
+ * inside_after_inside), None for no record start; without the GIL. */
+PyObject* vok_py_csv_scan_block(PyObject* self, PyObject* args,
+                                PyObject* kwargs) {
+  static char* names[] = {"data", "begin", "end", "sep", "fold", NULL};
+  PyObject *data_obj, *sep_obj = NULL;
+  unsigned long long begin, end;
+  csv_options o = {.unquote = 1};
+  (void)self;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OKK|O$p:csv_scan_block",
+                                   names, &data_obj, &begin, &end, &sep_obj,
+                                   &o.fold))
+    return NULL;
+  Py_buffer data;
+  if (vok_py_view(data_obj, &data, "data") < 0) return NULL;
+  if (take_separator(sep_obj, &o) < 0) {
+    PyBuffer_Release(&data);
+    return NULL;
+  }
+  vok_csv_block block;
+  int status = VOK_ERR_ARGUMENT;
+  if (begin <= end && end <= (unsigned long long)data.len) {
+    Py_BEGIN_ALLOW_THREADS;
+    status = vok_csv_scan_block(data.buf, (size_t)data.len, o.sep, o.sep_len,
+                                vok_py_flags(o.fold), (size_t)begin,
+                                (size_t)end, &block);
+    Py_END_ALLOW_THREADS;
+  }
+  release_separator(&o);
+  PyBuffer_Release(&data);
+  if (status == VOK_ERR_ARGUMENT) {
+    PyErr_SetString(PyExc_ValueError,
+                    "begin <= end <= len(data) is needed, and sep must not "
+                    "hold a quote, CR or LF");
+    return NULL;
+  }
+  if (status != VOK_OK) return vok_py_fail(status, "separator");
+  PyObject* first[2];
+  for (int i = 0; i < 2; ++i)
+    first[i] = block.first_start[i] == UINT64_MAX
+                   ? Py_NewRef(Py_None)
+                   : PyLong_FromUnsignedLongLong(block.first_start[i]);
+  PyObject* result =
+      first[0] && first[1]
+          ? Py_BuildValue("(KOONN)", (unsigned long long)block.line_start,
+                          first[0], first[1],
+                          PyBool_FromLong(block.inside_after[0]),
+                          PyBool_FromLong(block.inside_after[1]))
+          : NULL;
+  Py_XDECREF(first[0]);
+  Py_XDECREF(first[1]);
+  return result;
+}
+
+/* csv_block_starts(blocks, size): from the summaries of consecutive
+ * blocks from the text's first byte, each block's first record start at
+ * or after its cut (size where none is). */
+PyObject* vok_py_csv_block_starts(PyObject* self, PyObject* args) {
+  PyObject* blocks_obj;
+  unsigned long long size;
+  (void)self;
+  if (!PyArg_ParseTuple(args, "OK:csv_block_starts", &blocks_obj, &size))
+    return NULL;
+  Py_ssize_t count = PySequence_Size(blocks_obj);
+  if (count < 0) return NULL;
+  vok_csv_block* blocks = PyMem_Calloc((size_t)count + 1, sizeof *blocks);
+  uint64_t* starts = PyMem_Calloc((size_t)count + 1, sizeof *starts);
+  PyObject* result = NULL;
+  if (!blocks || !starts) {
+    PyErr_NoMemory();
+    goto done;
+  }
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    PyObject* item = PySequence_GetItem(blocks_obj, i);
+    if (!item) goto done;
+    unsigned long long line_start;
+    PyObject* first[2];
+    int inside[2];
+    int parsed = PyArg_ParseTuple(item, "KOOpp:csv_block_starts", &line_start,
+                                  &first[0], &first[1], &inside[0], &inside[1]);
+    Py_DECREF(item);
+    if (!parsed) goto done;
+    blocks[i].line_start = line_start;
+    for (int s = 0; s < 2; ++s) {
+      blocks[i].inside_after[s] = (unsigned char)inside[s];
+      blocks[i].first_start[s] = first[s] == Py_None
+                                     ? UINT64_MAX
+                                     : PyLong_AsUnsignedLongLong(first[s]);
+      if (PyErr_Occurred()) goto done;
+    }
+  }
+  if (vok_csv_block_starts(blocks, (size_t)count, (size_t)size, starts) !=
+      VOK_OK) {
+    PyErr_SetString(PyExc_ValueError, "not the summaries of blocks");
+    goto done;
+  }
+  result = offset_list(starts, count);
+done:
+  PyMem_Free(blocks);
+  PyMem_Free(starts);
+  return result;
+}

@@ -83,6 +83,26 @@ def csv_columns(
     record_limit: int = ...,
     skip_blank: bool = ...,
 ) -> list[list[bytes | None]]: ...
+def csv_record_starts(
+    data: _Buffer,
+    cuts: Sequence[int],
+    sep: _Buffer = ...,
+    *,
+    fold: bool = ...,
+) -> list[int]: ...
+def csv_scan_block(
+    data: _Buffer,
+    begin: int,
+    end: int,
+    sep: _Buffer = ...,
+    *,
+    fold: bool = ...,
+) -> tuple[int, int | None, int | None, bool, bool]: ...
+def csv_block_starts(
+    blocks: Sequence[tuple[int, int | None, int | None, bool, bool]],
+    size: int,
+    /,
+) -> list[int]: ...
 def csv_reader(
     file: BinaryIO,
     sep: _Buffer = ...,

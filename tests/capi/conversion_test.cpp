@@ -205,6 +205,7 @@ TEST(Conversion, RefusesBadArgumentsAndChangesNothing) {
   vok_encoder e;
   EXPECT_EQ(vok_decoder_init(nullptr, 0), VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_decoder_init(&d, 2), VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_encoder_init(nullptr, 0), VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_encoder_init(&e, 4), VOK_ERR_ARGUMENT);
   ASSERT_EQ(vok_decoder_init(&d, VOK_STRICT), VOK_OK);
   ASSERT_EQ(vok_encoder_init(&e, VOK_STRICT), VOK_OK);
@@ -225,6 +226,15 @@ TEST(Conversion, RefusesBadArgumentsAndChangesNothing) {
   EXPECT_EQ(vok_decode(&d, "\xa0", 1, 1, out, 8, &p), VOK_OK);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), p.written),
             "\xe3\x81\x82");
+  // The encoder alike: a held sequence completed where its character finds
+  // too little room is kept, with nothing read, and completes later.
+  EXPECT_EQ(vok_encode(&e, "\xe3\x81", 2, 0, out, 8, &p), VOK_OK);
+  EXPECT_EQ(p.read, 2u);
+  EXPECT_EQ(p.written, 0u);
+  EXPECT_EQ(vok_encode(&e, "\x82", 1, 1, out, 1, &p), VOK_OUTPUT_FULL);
+  EXPECT_EQ(p.read + p.written, 0u);
+  EXPECT_EQ(vok_encode(&e, "\x82", 1, 1, out, 8, &p), VOK_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), p.written), "\x82\xa0");
   vok_inspection report;
   EXPECT_EQ(vok_inspect(nullptr, 1, &report), VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_inspect("a", 1, nullptr), VOK_ERR_ARGUMENT);

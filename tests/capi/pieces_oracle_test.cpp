@@ -94,6 +94,21 @@ TEST_P(CapiPiecesTest, PiecesWithoutACleanCutMatchTheModel) {
       }
 }
 
+// Pieces wider than the starts one cut may test (2^16), over a lead run,
+// which has no clean cut: the search for one gives up and the piece is a
+// window.
+TEST_P(CapiPiecesTest, PiecesPastTheCutsSearchMatchTheModel) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(300001, '\x81') + "x", "x"},
+      {std::string(300001, '\x81') + "\x40", "\x81\x40"},
+  };
+  for (const auto& [text, pattern] : cases) {
+    const std::string fault =
+        capi_check::Fault(text, pattern, false, size_t{140000});
+    ASSERT_TRUE(fault.empty()) << fault << "\n  pattern " << Show(pattern);
+  }
+}
+
 // More occurrences than one call's batch of the engine and than the
 // walk's capacity, dense and among kanji whose second byte is the pattern.
 TEST_P(CapiPiecesTest, ThousandsOfOccurrencesResumeWhereTheyLeftOff) {

@@ -288,6 +288,20 @@ TEST(CApi, RefusesAResultPastTheAddressSpaceBeforeAnyRequest) {
   EXPECT_EQ(hook.calls, 0);
 }
 
+// Without a caller's allocator the result comes from malloc: a size that
+// fits size_t but no address space is refused there, before the new
+// string is read, as a status.
+TEST(CApi, ReportsAResultThatMallocRefuses) {
+  const std::string text = ",,,,";
+  void* result = &result;
+  size_t length = 7;
+  uint64_t replaced = 7;
+  EXPECT_EQ(
+      vok_replace(text.data(), text.size(), ",", 1, text.data(), SIZE_MAX / 4,
+                  0, UINT64_MAX, nullptr, nullptr, &result, &length, &replaced),
+      VOK_ERR_NO_MEMORY);
+}
+
 TEST(CApi, NamesTheFirstByteThatStartsNoCharacter) {
   const struct {
     std::string text;

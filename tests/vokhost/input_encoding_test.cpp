@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "include/vokstr.h"
 #include "tests/vokhost/run_vokhost.h"
 
@@ -116,6 +119,73 @@ TEST(InputEncoding, ReadsTheFirstBlockUpToItsLastLine) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("looks like UTF-8") != std::string::npos, c.warns)
         << "case " << i << ": " << c.bytes.size() << " bytes";
+  }
+}
+
+// A read that ends in a whole line is not the end of the input: the block
+// is decided once the end is seen, in every command that warns, so that
+// UTF-8 only in a last line without a line feed counts.
+TEST(InputEncoding, DecidesOnlyOnceTheInputEnds) {
+  const std::string bytes = "abc\n\xE8\xA1\xA8\xE8\xA8\x88";  // 表計
+  const std::string file = ScratchFile("last_line.txt", bytes);
+  const std::vector<std::string> runs[] = {
+      {"--raw", "cut", "-f", "1", file},
+      {"--raw", "cut", "-f", "1"},  // the same bytes on standard input
+      {"--raw", "cut", "--csv", "-f", "1", file},
+      {"check", file},
+      {"conv", "--to-utf8", file},
+  };
+  for (const auto& args : runs) {
+    const Outcome run = RunVokhost(args, bytes);
+    // check says so in its report, the others on standard error.
+    EXPECT_NE((run.out + run.err).find("looks like UTF-8"), std::string::npos)
+        << ::testing::PrintToString(args) << ": " << run.err << run.out;
+  }
+}
+
+// Read by read, the first block gathers until it is complete: at its end,
+// or one byte past 64 KiB; then it is decided once.
+TEST(InputEncoding, GathersTheFirstBlockReadByRead) {
+  using namespace std::string_view_literals;
+  constexpr size_t kBlock = size_t{64} << 10;
+  struct Case {
+    std::vector<std::string_view> reads;  // the last one ends the input
+    std::string_view other;
+  };
+  // 64 KiB that end in a line of kanji, then bytes past the block that
+  // are no UTF-8.
+  const std::string full = std::string(kBlock - 11, 'a') +
+                           "\n\xE8\xA1\xA8\xE8\xA8\x88\xE7\xAE\x97\n";
+  const std::string cut = full.substr(0, kBlock - 1);  // its line feed next
+  const Case cases[] = {
+      {{"abc\n", "\xE8\xA1\xA8\xE8\xA8\x88", ""}, "UTF-8"},
+      // Two kanji, then one more a read later: three decide together.
+      {{"\xE8\xA1\xA8\xE8\xA8\x88\n", "\xE7\xAE\x97\n", ""}, "UTF-8"},
+      // UTF-16 with its NULs spread over short reads, parity kept.
+      {{"a\0\n"sv, "\0b\0c"sv, "\0\n\0"sv, ""}, "UTF-16"},
+      {{"abc\n", "def\n", ""}, ""},
+      {{full, "\x80\x80\n", ""}, "UTF-8"},
+      {{cut, "\n\x80", ""}, "UTF-8"},
+  };
+  for (const Case& c : cases) {
+    vokhost::FirstBlock first;
+    std::vector<std::string_view> answers;
+    for (size_t i = 0; i < c.reads.size(); ++i)
+      answers.push_back(vokhost::TakeFirstBlock(
+          &first, c.reads[i], i + 1 == c.reads.size(), false));
+    std::vector<std::string_view> expected(answers.size());
+    // Decided at the read that completes the block, and only there.
+    size_t decidedAt = c.reads.size() - 1;
+    size_t seen = 0;
+    for (size_t i = 0; i < c.reads.size(); ++i)
+      if ((seen += c.reads[i].size()) > kBlock) {
+        decidedAt = i;
+        break;
+      }
+    expected[decidedAt] = c.other;
+    EXPECT_EQ(answers, expected) << c.reads.size() << " reads of "
+                                 << c.reads[0].size() << " bytes first";
+    EXPECT_TRUE(first.decided);
   }
 }
 

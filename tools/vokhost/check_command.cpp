@@ -92,12 +92,16 @@ void Add(FileReport* report, std::string_view block, const TextPlace& place) {
 bool InspectInput(int fd, FileReport* report, char* buffer) {
   size_t held = 0;  // bytes carried from the block before
   TextPlace place;
-  for (bool first = true;; first = false) {
+  FirstBlock first;
+  for (;;) {
     const std::ptrdiff_t got = ReadInput(fd, buffer + held, kBlockSize - held);
     if (got < 0) return false;
     const size_t filled = held + static_cast<size_t>(got);
     const std::string_view all(buffer, filled);
-    if (first) report->looksLike = OtherEncodingOf(all, got == 0, false);
+    if (const std::string_view other =
+            TakeFirstBlock(&first, all.substr(held), got == 0, false);
+        !other.empty())
+      report->looksLike = other;
     const std::string_view block =
         got == 0 ? all : all.substr(0, WholeCharacters(all));
     Add(report, block, place);

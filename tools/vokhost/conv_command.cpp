@@ -154,7 +154,21 @@ int ConvertInput(int fd, const std::string& name, const ConvOptions& conv,
   vok_decoder_init(&c.decoder, VOK_STRICT);
   vok_encoder_init(&c.encoder, VOK_STRICT);
   const size_t most = MostPerPiece(c.toUtf8);
-  for (bool first = true;; first = false) {
+  // The warning about the input's first block, once it is complete: at
+  // its 64 KiB, at the end, or where a strict conversion stops reading.
+  FirstBlock first;
+  const auto note = [&](std::string_view more, bool atEnd) {
+    if (!c.toUtf8 || quiet) return;
+    const std::string_view other = TakeFirstBlock(&first, more, atEnd, false);
+    if (!other.empty())
+      WriteMessage("vokhost: " + name + " looks like " + std::string(other) +
+                   ", not Shift_JIS" +
+                   (other == "UTF-8" ? std::string(": it needs no conversion")
+                                     : ": convert it with " +
+                                           ConversionFrom(other, "UTF-8")) +
+                   "\n");
+  };
+  for (;;) {
     const std::ptrdiff_t got = ReadInput(fd, buffer, kReadSize);
     if (got < 0) {
       WriteMessage("vokhost: conv: cannot read " + name + ": " +
@@ -162,21 +176,13 @@ int ConvertInput(int fd, const std::string& name, const ConvOptions& conv,
       return kExitInputOutput;
     }
     const std::string_view block(buffer, static_cast<size_t>(got));
-    if (first && c.toUtf8 && !quiet) {
-      const std::string_view other = OtherEncodingOf(block, got == 0, false);
-      if (!other.empty())
-        WriteMessage("vokhost: " + name + " looks like " + std::string(other) +
-                     ", not Shift_JIS" +
-                     (other == "UTF-8" ? std::string(": it needs no conversion")
-                                       : ": convert it with " +
-                                             ConversionFrom(other, "UTF-8")) +
-                     "\n");
-    }
+    note(block, got == 0);
     size_t at = 0;
     do {
       const std::string_view piece = block.substr(at, most);
       const bool last = got == 0;
       if (!ConvertPiece(&c, piece, last, name)) {
+        note({}, true);
         FlushOutput();
         WriteMessage(c.first + "\n");
         return kExitFailureStatus;

@@ -105,6 +105,7 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
   CsvRecordView view;
   view.fields = &fields;
   bool ended = false;
+  FirstBlock firstBlock;  // of an input read from its start
   int status = kExitOk;
   while (status == kExitOk) {
     vok_csv_record record{};
@@ -183,12 +184,11 @@ int ForEachCsvRecord(int fd, const std::string& name, const std::string& prefix,
       status = kExitInputOutput;
       break;
     }
-    if (blocks.total == 0 && rules.offset == 0 && read > 0 &&
-        tally->looksLike.empty()) {
-      tally->looksLike = OtherEncodingOf(
-          std::string_view(block.bytes.get(), static_cast<size_t>(read))
-              .substr(0, size_t{64} << 10),
-          false, false);
+    if (rules.offset == 0 && tally->looksLike.empty()) {
+      tally->looksLike = TakeFirstBlock(
+          &firstBlock,
+          std::string_view(block.bytes.get(), static_cast<size_t>(read)),
+          read == 0, false);
       if (!tally->looksLike.empty() && !tally->quiet)
         WriteMessage("vokhost: " + name + " looks like " +
                      std::string(tally->looksLike) +

@@ -51,6 +51,21 @@ std::string_view OtherEncodingOf(std::string_view block, bool whole,
   return {};
 }
 
+std::string_view TakeFirstBlock(FirstBlock* first, std::string_view more,
+                                bool atEnd, bool nulLines) {
+  constexpr size_t kBlock = size_t{64} << 10;
+  if (first->decided) return {};
+  std::string& bytes = first->bytes;
+  bytes.append(more.substr(0, kBlock + 1 - bytes.size()));
+  if (!atEnd && bytes.size() <= kBlock) return {};
+  first->decided = true;
+  const std::string_view block(bytes);
+  const std::string_view other = OtherEncodingOf(
+      block.substr(0, kBlock), bytes.size() <= kBlock, nulLines);
+  bytes = std::string();  // the memory goes back at once
+  return other;
+}
+
 std::string ConversionFrom(std::string_view encoding, std::string_view to) {
   return "iconv -f " + std::string(encoding) + " -t " + std::string(to);
 }

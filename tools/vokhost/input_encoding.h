@@ -32,6 +32,21 @@ bool LooksLikeUtf16(std::string_view block, bool nulLines);
 std::string_view OtherEncodingOf(std::string_view block, bool whole,
                                  bool nulLines);
 
+// The first block of an input, its first 64 KiB, gathered read by read:
+// a read that ends in a whole line is not yet the end of the input, so the
+// block is decided only once it is complete.
+struct FirstBlock {
+  std::string bytes;  // up to one byte past the block, to know it goes on
+  bool decided = false;
+};
+
+// Adds `more`, the bytes of one read (`atEnd` once a read found the end of
+// the input), and, the one time the block becomes complete (its 64 KiB
+// and a byte more are read, or the input ended), returns OtherEncodingOf
+// the block; empty at every other call.
+std::string_view TakeFirstBlock(FirstBlock* first, std::string_view more,
+                                bool atEnd, bool nulLines);
+
 // The conversion that the warning names for that encoding:
 // "iconv -f UTF-8 -t CP932".
 std::string ConversionFrom(std::string_view encoding,

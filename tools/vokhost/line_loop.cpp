@@ -14,17 +14,14 @@ namespace vokhost {
 
 namespace {
 
-// The bytes of an input's first block that tell its encoding.
-constexpr size_t kEncodingBlock = size_t{64} << 10;
-
-// Warns once when the input, as far as the reader holds it before its
-// first line, is UTF-8 or UTF-16.
+// Warns once when the input's first block, which the reads so far may
+// complete, is UTF-8 or UTF-16.
 void CheckEncoding(const LineReader& reader, const std::string& name,
-                   LineTally* tally) {
-  const std::string_view held(reader.data, reader.end);
-  const bool whole = reader.atEnd && held.size() <= kEncodingBlock;
-  tally->looksLike = OtherEncodingOf(held.substr(0, kEncodingBlock), whole,
-                                     reader.lineEnd == '\0');
+                   LineTally* tally, FirstBlock* first) {
+  tally->looksLike = TakeFirstBlock(
+      first,
+      std::string_view(reader.data + reader.fresh, reader.end - reader.fresh),
+      reader.atEnd, reader.lineEnd == '\0');
   if (tally->looksLike.empty() || tally->quiet) return;
   WriteMessage("vokhost: " + name + " looks like " +
                std::string(tally->looksLike) +
@@ -59,8 +56,8 @@ int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
       return kExitInputOutput;
     }
     ++place->block;
-    if (place->number == 0 && tally->looksLike.empty())
-      CheckEncoding(*reader, name, tally);
+    if (tally->looksLike.empty())
+      CheckEncoding(*reader, name, tally, &place->firstBlock);
     return kGoOnReading;
   }
   VOK_DCHECK(event == LineEvent::TooLong || event == LineEvent::NoMemory);

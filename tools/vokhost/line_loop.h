@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "sjis/debug_check.h"
+#include "tools/vokhost/input_encoding.h"
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/output_stream.h"
 #include "tools/vokhost/text_lines.h"
@@ -40,6 +41,7 @@ struct LinePlace {
   // lie in the same bytes, which stay in place until it changes.
   std::string_view ahead;
   uint64_t block = 0;
+  FirstBlock firstBlock;  // until it is decided, each read adds to it
 };
 std::string Where(const LinePlace& place);
 
@@ -47,9 +49,10 @@ std::string Where(const LinePlace& place);
 void NoteFailure(LineTally* tally, const LinePlace& place, int32_t status);
 
 // What ForEachLine does with the reader's other events: reads more input
-// (flushing the output first; until a line is handed out, each read looks
-// whether the input is UTF-8), reports a line it skips, or ends the run.
-// kGoOnReading, or the exit status that ends it (kExitOk at the end).
+// (flushing the output first; until the input's first block is complete,
+// each read adds to it, to look whether the input is UTF-8 or UTF-16), reports
+// a line it skips, or ends the run. kGoOnReading, or the exit status that ends
+// it (kExitOk at the end).
 inline constexpr int kGoOnReading = -1;
 int TakeLineEvent(LineEvent event, LineReader* reader, const std::string& name,
                   LineTally* tally, LinePlace* place);

@@ -212,6 +212,7 @@ bool ReadMoreInput(LineReader* reader) {
       // goes on at its line feed, or at the end.
       const int64_t resume = InputOffset(r.fd) + rest;
       Drop(reader, false);
+      r.fresh = r.end;
       return SeekInput(r.fd, resume);
     }
     if (rest >= 0) want = r.end + static_cast<uint64_t>(rest) + 1;
@@ -239,6 +240,7 @@ bool ReadMoreInput(LineReader* reader) {
         at < r.stopAt ? static_cast<uint64_t>(r.stopAt - at) : 0;
     if (left < room) room = static_cast<size_t>(left);
   }
+  r.fresh = r.end;
   const std::ptrdiff_t got =
       room > 0 ? ReadInput(r.fd, r.data + r.end, room) : 0;
   if (got < 0) return false;

@@ -39,6 +39,7 @@ struct LineReader {
   size_t end = 0;
   size_t scanned = 0;
   bool atEnd = false;
+  size_t fresh = 0;  // [fresh, end) of data: the bytes of the last read
   // A line that is dropped while it is read, because it is too long or
   // there is no memory for it.
   bool dropping = false;
