@@ -15,6 +15,8 @@ cp932 text gets no time) and timed interleaved, best of --runs:
   csv latin-1     the same over a latin-1 decode (byte-transparent, right
                   for a ',' separator)
   read_csv        vokstr.read_csv(file)
+  read_csv str    vokstr.read_csv(file, decode=True): str cells, checked
+                  equal to pandas' frame
   pandas cp932    pandas.read_csv(file, encoding='cp932', dtype=str,
                   keep_default_na=False) (quoting on, as by default)
 
@@ -140,6 +142,8 @@ def main():
         "csv cp932": lambda: csv_cp932(data),
         "csv latin-1": lambda: csv_latin1(data),
         "read_csv": lambda: vokstr.read_csv(io.BytesIO(data)),
+        "read_csv str": lambda: vokstr.read_csv(io.BytesIO(data),
+                                                decode=True),
         "pandas cp932": lambda: pandas.read_csv(
             io.BytesIO(data), encoding="cp932", dtype=str,
             keep_default_na=False),
@@ -155,6 +159,8 @@ def main():
         "csv latin-1": lambda out: out == truth,
         "read_csv": lambda out: [list(out[c]) for c in out.columns]
         == frame_truth,
+        "read_csv str": lambda out: [[v.encode("cp932") for v in out[c]]
+                                     for c in out.columns] == frame_truth,
         "pandas cp932": lambda out: [[v.encode("cp932") for v in out[c]]
                                      for c in out.columns] == frame_truth,
     }
@@ -185,6 +191,7 @@ def main():
     ratio("csv cp932", "csv_rows", 8)
     ratio("csv latin-1", "csv_rows", 3)
     ratio("pandas cp932", "read_csv", 3)
+    ratio("pandas cp932", "read_csv str", 2)
     if "memcpy" in best and "csv_rows" in best:
         print(f"  csv_rows takes {best['csv_rows'] / best['memcpy']:.1f}x "
               "the copy of the same bytes")

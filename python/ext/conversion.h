@@ -48,4 +48,10 @@ PyObject* vok_py_handle(PyObject* handler, PyObject* exc, Py_ssize_t len,
  * continuation byte. */
 Py_ssize_t vok_py_utf8_chars(const char* utf8, size_t len);
 
+/* data[0, len) decoded as decode(data, errors) decodes it, through
+ * `scratch` (kept between calls): a str, or NULL with an exception whose
+ * object is the cell's bytes. */
+PyObject* vok_py_decode_cell(const char* data, size_t len, int policy,
+                             PyObject* handler, vok_py_out* scratch);
+
 #endif

@@ -47,9 +47,15 @@ static int decode_into(const char* data, Py_ssize_t len, int last, int policy,
     }
     /* Python's codec marks the one byte it resumes after. */
     const Py_ssize_t start = base + (Py_ssize_t)done.bad_at;
-    PyObject* exc = PyObject_CallFunction(PyExc_UnicodeDecodeError, "sOnns",
-                                          "cp932", data_obj, start, start + 1,
-                                          reason_of(done.bad_kind));
+    /* Without an object (a CSV cell), the exception gets its bytes. */
+    PyObject* object =
+        data_obj ? Py_NewRef(data_obj) : PyBytes_FromStringAndSize(data, len);
+    PyObject* exc =
+        object ? PyObject_CallFunction(PyExc_UnicodeDecodeError, "sOnns",
+                                       "cp932", object, start, start + 1,
+                                       reason_of(done.bad_kind))
+               : NULL;
+    Py_XDECREF(object);
     if (!handler) {
       if (exc) {
         PyErr_SetObject(PyExc_UnicodeDecodeError, exc);
@@ -89,6 +95,35 @@ static int decode_into(const char* data, Py_ssize_t len, int last, int policy,
     if (status == VOK_INVALID || done.written > 0) *consumed = len - 1;
   }
   return 0;
+}
+
+PyObject* vok_py_decode_cell(const char* data, size_t len, int policy,
+                             PyObject* handler, vok_py_out* scratch) {
+  /* Most cells are short and many ASCII: those go straight to str, and
+   * the others through one call of the decoder unless a byte fails. */
+  size_t high = 0;
+  while (high < len && (unsigned char)data[high] < 0x80) ++high;
+  if (high == len) return PyUnicode_FromStringAndSize(data, (Py_ssize_t)len);
+  scratch->len = 0;
+  if (len <= VOK_PY_PIECE &&
+      vok_py_out_room(scratch, VOK_DECODE_BOUND(len)) == 0) {
+    vok_decoder state;
+    vok_decoder_init(&state, 0u);
+    vok_progress done;
+    if (vok_decode(&state, data, len, 1, scratch->at, scratch->cap, &done) ==
+        VOK_OK)
+      return PyUnicode_FromStringAndSize(scratch->at, (Py_ssize_t)done.written);
+    scratch->len = 0;
+  } else if (PyErr_Occurred()) {
+    return NULL;
+  }
+  Py_ssize_t consumed = 0;
+  if (decode_into(data, (Py_ssize_t)len, 1, policy, handler, NULL, scratch,
+                  &consumed) < 0)
+    return NULL;
+  return PyUnicode_DecodeUTF8(
+      scratch->at, (Py_ssize_t)scratch->len,
+      policy == VOK_PY_HANDLER ? "surrogatepass" : NULL);
 }
 
 /* decode(data, errors) and to_utf8(data, errors); with `pair`,

@@ -57,19 +57,23 @@ PyDoc_STRVAR(replace_doc,
   "field's bytes as they stand. sep is any bytes without quote, CR or\n"    \
   "LF, found where characters start. A record longer than record_limit\n"   \
   "bytes (0: 16 MiB) raises RecordTooLong. With skip_blank=True, empty\n"   \
-  "lines give no record.\n"
+  "lines give no record. With decode=True each field is str, decoded\n"     \
+  "as decode(field, errors) decodes it (a UnicodeDecodeError's object\n"    \
+  "is the field, its start and end count from the field's start).\n"
 
 PyDoc_STRVAR(
     csv_rows_doc,
     "csv_rows($module, /, data, sep=b',', *, unquote=True, fold=False,\n"
-    "         record_limit=0, skip_blank=False)\n--\n\n"
+    "         record_limit=0, skip_blank=False, decode=False,\n"
+    "         errors='strict')\n--\n\n"
     "The CSV records of data: a list of records, each a list of "
     "bytes.\n\n" CSV_DOC FOLD_DOC);
 
 PyDoc_STRVAR(
     csv_columns_doc,
     "csv_columns($module, /, data, sep=b',', *, unquote=True, fold=False,\n"
-    "            record_limit=0, skip_blank=False)\n--\n\n"
+    "            record_limit=0, skip_blank=False, decode=False,\n"
+    "            errors='strict')\n--\n\n"
     "The fields of csv_rows(data, ...) column by column: columns[c][r] is\n"
     "rows[r][c], None where record r has fewer fields.\n");
 

@@ -6,6 +6,7 @@
  * the reader's next call. */
 #include <string.h>
 
+#include "conversion.h"
 #include "operations.h"
 
 /* vokstr.RecordTooLong, made when the module is. */
@@ -44,15 +45,65 @@ static int reader_fail(const vok_csv* reader, int status) {
   return -1;
 }
 
-static PyObject* field_bytes(const vok_csv_field* field) {
-  return PyBytes_FromStringAndSize(field->data, (Py_ssize_t)field->len);
+/* How cells are made: bytes, or with decode=True str by the CP932
+ * decoder under errors= (the scratch holds each cell's UTF-8). */
+/* Short decoded cells are kept, by their bytes, in a table of this many
+ * slots: a column's repeated values (codes, names, flags) then share one
+ * str, where making each anew costs most of the decoded read. */
+#define CACHE_SLOTS 4096
+#define CACHED_LEN 24
+
+typedef struct {
+  PyObject* text; /* NULL in an empty slot */
+  size_t len;
+  char bytes[CACHED_LEN];
+} cached_cell;
+
+typedef struct {
+  int decode;
+  int policy;
+  PyObject* handler;
+  vok_py_out scratch;
+  cached_cell* cache; /* CACHE_SLOTS of them once a cell is decoded */
+} cell_maker;
+
+static size_t cell_slot(const char* data, size_t len) {
+  uint32_t hash = 2166136261u; /* FNV-1a */
+  for (size_t i = 0; i < len; ++i)
+    hash = (hash ^ (unsigned char)data[i]) * 16777619u;
+  return hash % CACHE_SLOTS;
 }
 
-static PyObject* record_list(const vok_csv_record* record) {
+static PyObject* field_cell(cell_maker* maker, const vok_csv_field* field) {
+  if (!maker->decode)
+    return PyBytes_FromStringAndSize(field->data, (Py_ssize_t)field->len);
+  /* A handler's answer may differ from call to call: never kept. */
+  if (field->len > CACHED_LEN || maker->policy == VOK_PY_HANDLER)
+    return vok_py_decode_cell(field->data, field->len, maker->policy,
+                              maker->handler, &maker->scratch);
+  if (!maker->cache) {
+    maker->cache = PyMem_Calloc(CACHE_SLOTS, sizeof(cached_cell));
+    if (!maker->cache) return PyErr_NoMemory();
+  }
+  cached_cell* slot = &maker->cache[cell_slot(field->data, field->len)];
+  if (slot->text && slot->len == field->len &&
+      memcmp(slot->bytes, field->data, field->len) == 0)
+    return Py_NewRef(slot->text);
+  PyObject* text = vok_py_decode_cell(field->data, field->len, maker->policy,
+                                      maker->handler, &maker->scratch);
+  if (!text) return NULL;
+  Py_XDECREF(slot->text);
+  slot->text = Py_NewRef(text);
+  slot->len = field->len;
+  if (field->len > 0) memcpy(slot->bytes, field->data, field->len);
+  return text;
+}
+
+static PyObject* record_list(cell_maker* maker, const vok_csv_record* record) {
   PyObject* row = PyList_New((Py_ssize_t)record->field_count);
   if (!row) return NULL;
   for (size_t i = 0; i < record->field_count; ++i) {
-    PyObject* field = field_bytes(&record->fields[i]);
+    PyObject* field = field_cell(maker, &record->fields[i]);
     if (!field) {
       Py_DECREF(row);
       return NULL;
@@ -77,6 +128,7 @@ typedef struct {
   size_t width;
   Py_ssize_t records; /* taken into columns so far */
   int skip_blank;     /* records of no field (empty lines) left out */
+  cell_maker* maker;
 } record_sink;
 
 /* Room for record r in every column, and columns for `fields`. */
@@ -115,7 +167,7 @@ static int take_cells(record_sink* sink, const vok_csv_record* record) {
   size_t r = (size_t)sink->records;
   if (reserve_cells(sink, r, record->field_count) < 0) return -1;
   for (size_t c = 0; c < record->field_count; ++c) {
-    PyObject* field = field_bytes(&record->fields[c]);
+    PyObject* field = field_cell(sink->maker, &record->fields[c]);
     if (!field) return -1;
     sink->cells[c].cells[r] = field;
   }
@@ -179,7 +231,7 @@ static int take_record(record_sink* sink, const vok_csv_record* record) {
   if (sink->skip_blank && record->field_count == 0) return 0;
   if (!sink->rows && !sink->columns) return take_cells(sink, record);
   if (sink->rows) {
-    PyObject* row = record_list(record);
+    PyObject* row = record_list(sink->maker, record);
     if (!row) return -1;
     int appended = PyList_Append(sink->rows, row);
     Py_DECREF(row);
@@ -198,8 +250,9 @@ static int take_record(record_sink* sink, const vok_csv_record* record) {
       if (appended < 0) return -1;
       have = (Py_ssize_t)i + 1;
     }
-    PyObject* field = i < record->field_count ? field_bytes(&record->fields[i])
-                                              : Py_NewRef(Py_None);
+    PyObject* field = i < record->field_count
+                          ? field_cell(sink->maker, &record->fields[i])
+                          : Py_NewRef(Py_None);
     if (!field) return -1;
     int appended =
         PyList_Append(PyList_GetItem(sink->columns, (Py_ssize_t)i), field);
@@ -245,6 +298,8 @@ typedef struct {
   int fold;
   Py_ssize_t record_limit;
   int skip_blank;
+  int decode;
+  const char* errors;
 } csv_options;
 
 static int take_separator(PyObject* sep_obj, csv_options* o) {
@@ -296,7 +351,28 @@ static int feed_and_drain(vok_csv* reader, const Py_buffer* block,
   return drain(reader, sink);
 }
 
-#define CSV_KEYWORDS "sep", "unquote", "fold", "record_limit", "skip_blank"
+#define CSV_KEYWORDS \
+  "sep", "unquote", "fold", "record_limit", "skip_blank", "decode", "errors"
+
+/* The cell maker for the decode= and errors= options; 0, or -1 with
+ * LookupError for an unknown error handler. */
+static int maker_of(const csv_options* o, cell_maker* maker) {
+  *maker = (cell_maker){0};
+  maker->decode = o->decode;
+  if (!o->decode) return 0;
+  maker->policy = vok_py_policy_of(o->errors, 1, &maker->handler);
+  return maker->policy < 0 ? -1 : 0;
+}
+
+static void maker_release(cell_maker* maker) {
+  if (maker->cache) {
+    for (size_t i = 0; i < CACHE_SLOTS; ++i) Py_XDECREF(maker->cache[i].text);
+    PyMem_Free(maker->cache);
+    maker->cache = NULL;
+  }
+  Py_CLEAR(maker->handler);
+  vok_py_out_free(&maker->scratch);
+}
 
 /* What a call on the whole of data makes: rows, columns, or read_csv's
  * arrays (see cell_arrays). */
@@ -315,10 +391,11 @@ static PyObject* whole_call(PyObject* args, PyObject* kwargs,
       kind == AS_ARRAYS
           ? PyArg_ParseTupleAndKeywords(args, kwargs, format, array_names,
                                         &make, &data_obj, &sep_obj, &o.unquote,
-                                        &o.fold, &o.record_limit, &o.skip_blank)
-          : PyArg_ParseTupleAndKeywords(args, kwargs, format, names, &data_obj,
-                                        &sep_obj, &o.unquote, &o.fold,
-                                        &o.record_limit, &o.skip_blank);
+                                        &o.fold, &o.record_limit, &o.skip_blank,
+                                        &o.decode, &o.errors)
+          : PyArg_ParseTupleAndKeywords(
+                args, kwargs, format, names, &data_obj, &sep_obj, &o.unquote,
+                &o.fold, &o.record_limit, &o.skip_blank, &o.decode, &o.errors);
   if (!parsed) return NULL;
   Py_buffer data;
   if (vok_py_view(data_obj, &data, "data") < 0) return NULL;
@@ -327,7 +404,8 @@ static PyObject* whole_call(PyObject* args, PyObject* kwargs,
     return NULL;
   }
   PyObject* result = NULL;
-  vok_csv* reader = new_reader(&o);
+  cell_maker maker;
+  vok_csv* reader = maker_of(&o, &maker) == 0 ? new_reader(&o) : NULL;
   if (reader) {
     PyObject* list = kind == AS_ARRAYS ? NULL : PyList_New(0);
     record_sink sink = {kind == AS_ROWS ? list : NULL,
@@ -335,7 +413,8 @@ static PyObject* whole_call(PyObject* args, PyObject* kwargs,
                         NULL,
                         0,
                         0,
-                        o.skip_blank};
+                        o.skip_blank,
+                        &maker};
     /* The whole input in one block: then its end. */
     if ((kind == AS_ARRAYS || list) &&
         feed_and_drain(reader, &data, &sink) == 0 &&
@@ -345,6 +424,7 @@ static PyObject* whole_call(PyObject* args, PyObject* kwargs,
     release_cells(&sink);
     vok_csv_free(reader);
   }
+  maker_release(&maker);
   release_separator(&o);
   PyBuffer_Release(&data);
   return result;
@@ -352,20 +432,30 @@ static PyObject* whole_call(PyObject* args, PyObject* kwargs,
 
 PyObject* vok_py_csv_rows(PyObject* self, PyObject* args, PyObject* kwargs) {
   (void)self;
-  return whole_call(args, kwargs, "O|O$ppnp:csv_rows", AS_ROWS);
+  return whole_call(args, kwargs, "O|O$ppnppz:csv_rows", AS_ROWS);
 }
 
 PyObject* vok_py_csv_columns(PyObject* self, PyObject* args, PyObject* kwargs) {
   (void)self;
-  return whole_call(args, kwargs, "O|O$ppnp:csv_columns", AS_COLUMNS);
+  return whole_call(args, kwargs, "O|O$ppnppz:csv_columns", AS_COLUMNS);
 }
 
 /* The reader of csv_reader, in a capsule: fed block by block from
  * Python, each call giving the records the block completes. */
 static const char reader_name[] = "vokstr._csv_reader";
 
+/* What the capsule holds: the reader and how its cells are made. */
+typedef struct {
+  vok_csv* csv;
+  cell_maker maker;
+} csv_stream;
+
 static void reader_release(PyObject* capsule) {
-  vok_csv_free(PyCapsule_GetPointer(capsule, reader_name));
+  csv_stream* stream = PyCapsule_GetPointer(capsule, reader_name);
+  if (!stream) return;
+  vok_csv_free(stream->csv);
+  maker_release(&stream->maker);
+  PyMem_Free(stream);
 }
 
 PyObject* vok_py_csv_reader_new(PyObject* self, PyObject* args,
@@ -374,16 +464,29 @@ PyObject* vok_py_csv_reader_new(PyObject* self, PyObject* args,
   PyObject* sep_obj = NULL;
   csv_options o = {.unquote = 1};
   (void)self;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|O$ppnp:_csv_reader", names,
-                                   &sep_obj, &o.unquote, &o.fold,
-                                   &o.record_limit, &o.skip_blank))
+  if (!PyArg_ParseTupleAndKeywords(
+          args, kwargs, "|O$ppnppz:_csv_reader", names, &sep_obj, &o.unquote,
+          &o.fold, &o.record_limit, &o.skip_blank, &o.decode, &o.errors))
     return NULL;
-  if (take_separator(sep_obj, &o) < 0) return NULL;
-  vok_csv* reader = new_reader(&o);
-  release_separator(&o);
-  if (!reader) return NULL;
-  PyObject* capsule = PyCapsule_New(reader, reader_name, reader_release);
-  if (!capsule) vok_csv_free(reader);
+  csv_stream* stream = PyMem_Malloc(sizeof *stream);
+  if (!stream) return PyErr_NoMemory();
+  stream->csv = NULL;
+  if (maker_of(&o, &stream->maker) < 0) {
+    maker_release(&stream->maker);
+    PyMem_Free(stream);
+    return NULL;
+  }
+  if (take_separator(sep_obj, &o) == 0) {
+    stream->csv = new_reader(&o);
+    release_separator(&o);
+  }
+  PyObject* capsule =
+      stream->csv ? PyCapsule_New(stream, reader_name, reader_release) : NULL;
+  if (!capsule) {
+    vok_csv_free(stream->csv);
+    maker_release(&stream->maker);
+    PyMem_Free(stream);
+  }
   return capsule;
 }
 
@@ -394,14 +497,15 @@ PyObject* vok_py_csv_feed(PyObject* self, PyObject* args) {
   (void)self;
   if (!PyArg_ParseTuple(args, "OO:_csv_feed", &capsule, &block_obj))
     return NULL;
-  vok_csv* reader = PyCapsule_GetPointer(capsule, reader_name);
-  if (!reader) return NULL;
+  csv_stream* stream = PyCapsule_GetPointer(capsule, reader_name);
+  if (!stream) return NULL;
   Py_buffer block;
   int have_block = block_obj != Py_None;
   if (have_block && vok_py_view(block_obj, &block, "block") < 0) return NULL;
   PyObject* rows = PyList_New(0);
-  record_sink sink = {rows, NULL, NULL, 0, 0, 0};
-  if (rows && feed_and_drain(reader, have_block ? &block : NULL, &sink) < 0)
+  record_sink sink = {rows, NULL, NULL, 0, 0, 0, &stream->maker};
+  if (rows &&
+      feed_and_drain(stream->csv, have_block ? &block : NULL, &sink) < 0)
     Py_CLEAR(rows);
   if (have_block) PyBuffer_Release(&block);
   return rows;
@@ -412,7 +516,7 @@ PyObject* vok_py_csv_feed(PyObject* self, PyObject* args) {
  * on the way. */
 PyObject* vok_py_csv_arrays(PyObject* self, PyObject* args, PyObject* kwargs) {
   (void)self;
-  return whole_call(args, kwargs, "OO|O$ppnp:_csv_arrays", AS_ARRAYS);
+  return whole_call(args, kwargs, "OO|O$ppnppz:_csv_arrays", AS_ARRAYS);
 }
 
 /* The offsets as a list of ints. */

@@ -117,6 +117,8 @@ def test_random_text_is_read_as_csv_reads_it(text, sep, block_size):
     assert vokstr.csv_rows(data, sep) == want
     assert list(vokstr.csv_reader(io.BytesIO(data), sep,
                                   block_size=block_size)) == want
+    assert vokstr.csv_rows(data, sep, decode=True) == [
+        [f.decode("cp932") for f in row] for row in want]
 
 
 def test_a_record_over_the_limit_raises_with_where_it_began():
@@ -178,6 +180,22 @@ def test_read_csv_is_pandas_with_cells_kept_as_bytes(tmp_path):
 
 
 @needs_pandas
+def test_read_csv_decoded_is_pandas_cell_for_cell(tmp_path):
+    path = tmp_path / "export.csv"
+    # The export with its NEC and IBM rows, user-defined codes, half-width
+    # kana, and a quoted field that spans lines.
+    extra = "①,ⅰ,纊,\uE000,ｶﾅ,\"一\r\n二\"\r\n".encode("cp932")
+    path.write_bytes(EXPORT.split(b"\r\n\r\n")[0] + b"\r\n" + extra)
+    theirs = pandas.read_csv(path, encoding="cp932", dtype=str,
+                             keep_default_na=False)
+    mine = vokstr.read_csv(path, decode=True)
+    assert list(mine.columns) == list(theirs.columns)
+    assert mine.values.tolist() == theirs.values.tolist()
+    assert vokstr.read_csv(path, decode=True, usecols=["氏名", 0]).equals(
+        theirs[["氏名", "番号"]])
+
+
+@needs_pandas
 def test_read_csv_picks_columns_by_number_and_by_name():
     data = "氏名,住所,金額\n佐藤,\"大阪, 北\",1\n\n田中,東京\n".encode("cp932")
     frame = vokstr.read_csv(io.BytesIO(data),
@@ -233,6 +251,10 @@ def _heap_in_use():
     # read_csv's arrays, and arrays that cannot take the cells.
     lambda: vokstr._vokstr._csv_arrays(lambda n: [None] * n, EXPORT),
     lambda: vokstr._vokstr._csv_arrays(lambda n: bytearray(8 * n), EXPORT),
+    lambda: vokstr.csv_rows(EXPORT, decode=True),
+    lambda: list(vokstr.csv_reader(io.BytesIO(EXPORT + b"\x81"), decode=True,
+                                   errors="replace", block_size=5)),
+    lambda: vokstr.csv_columns(b"a,\x81 b", decode=True),
 ] + ([lambda: vokstr.read_csv(io.BytesIO(EXPORT))] if pandas else []))
 def test_calls_hold_no_memory_after_they_return(call):
     def run(times):
@@ -257,3 +279,50 @@ def test_calls_hold_no_memory_after_they_return(call):
         tracemalloc.stop()
     assert after[0] - before[0] < 256 * 1024, "the C heap"
     assert after[1] - before[1] < 256 * 1024, "Python's objects"
+
+
+@pytest.mark.parametrize("name", CASES)
+def test_decoded_cells_are_csv_reader_over_the_cp932_text(name):
+    data, sep = CASES[name]
+    want = [[f.decode("cp932") for f in row] for row in reference(data, sep)]
+    assert vokstr.csv_rows(data, sep, decode=True) == want
+    assert list(vokstr.csv_reader(io.BytesIO(data), sep, block_size=3,
+                                  decode=True)) == want
+    columns = vokstr.csv_columns(data, sep, decode=True)
+    assert columns == [[c if c is None else c.decode("cp932") for c in col]
+                       for col in vokstr.csv_columns(data, sep)]
+
+
+def test_a_bad_byte_in_a_cell_raises_or_is_replaced_as_decode_does():
+    # 0x81 0x20: a lead byte before a space; its cell is the error's object.
+    data = b"ok,a\x81 b,c\r\nx,\x85\x40\r\n"
+    for errors in ("strict", "replace", "backslashreplace"):
+        try:
+            want = [vokstr.decode(b"a\x81 b", errors)]
+        except UnicodeDecodeError as error:
+            want = error
+        for read in (lambda: vokstr.csv_rows(data, decode=True,
+                                             errors=errors),
+                     lambda: list(vokstr.csv_reader(
+                         io.BytesIO(data), block_size=2, decode=True,
+                         errors=errors))):
+            if isinstance(want, UnicodeDecodeError):
+                with pytest.raises(UnicodeDecodeError) as caught:
+                    read()
+                got = caught.value
+                assert (got.object, got.start, got.end, got.reason) == (
+                    b"a\x81 b", want.start, want.end, want.reason)
+            else:
+                rows = read()
+                assert rows[0][1] == want[0]
+                assert rows[1][1] == vokstr.decode(b"\x85\x40", errors)
+    with pytest.raises(LookupError):
+        vokstr.csv_rows(data, decode=True, errors="no such handler")
+
+
+def test_decoded_cells_many_and_repeated_stay_each_their_own():
+    # More distinct cells of one length than any table of recent cells
+    # holds, each repeated: every one must come back as its own text.
+    cells = [f"{i:05d}表" for i in range(20000)]
+    data = "".join(f"{c},{c},x\r\n" for c in cells).encode("cp932")
+    assert vokstr.csv_rows(data, decode=True) == [[c, c, "x"] for c in cells]

@@ -73,7 +73,9 @@ def csv_rows(
     fold: bool = ...,
     record_limit: int = ...,
     skip_blank: bool = ...,
-) -> list[list[bytes]]: ...
+    decode: bool = ...,
+    errors: str = ...,
+) -> list[list[bytes]] | list[list[str]]: ...
 def csv_columns(
     data: _Buffer,
     sep: _Buffer = ...,
@@ -82,7 +84,9 @@ def csv_columns(
     fold: bool = ...,
     record_limit: int = ...,
     skip_blank: bool = ...,
-) -> list[list[bytes | None]]: ...
+    decode: bool = ...,
+    errors: str = ...,
+) -> list[list[bytes | None]] | list[list[str | None]]: ...
 def csv_record_starts(
     data: _Buffer,
     cuts: Sequence[int],
@@ -111,7 +115,9 @@ def csv_reader(
     fold: bool = ...,
     record_limit: int = ...,
     block_size: int = ...,
-) -> Iterator[list[bytes]]: ...
+    decode: bool = ...,
+    errors: str = ...,
+) -> Iterator[list[bytes]] | Iterator[list[str]]: ...
 def read_csv(
     path_or_file: str | bytes | PathLike[str] | BinaryIO,
     sep: _Buffer = ...,
@@ -121,4 +127,6 @@ def read_csv(
     unquote: bool = ...,
     fold: bool = ...,
     record_limit: int = ...,
+    decode: bool = ...,
+    errors: str = ...,
 ) -> Any: ...

@@ -8,7 +8,7 @@ BLOCK_SIZE = 1 << 20
 
 
 def csv_reader(file, sep=b",", *, unquote=True, fold=False, record_limit=0,
-               block_size=BLOCK_SIZE):
+               block_size=BLOCK_SIZE, decode=False, errors="strict"):
     """The CSV records of a binary file object, one list of bytes at a
     time, read block_size bytes at a time: the memory held is about a
     block's records and one record (at most record_limit bytes) whatever
@@ -16,11 +16,13 @@ def csv_reader(file, sep=b",", *, unquote=True, fold=False, record_limit=0,
 
     The records are those of csv_rows(file.read(), sep, ...); a record
     longer than record_limit raises RecordTooLong, which ends the
-    iteration."""
+    iteration. With decode=True the fields are str, each decoded as
+    vokstr.decode(field, errors) decodes it."""
     if block_size < 1:
         raise ValueError("block_size must be at least 1")
     reader = _csv_reader(sep, unquote=unquote, fold=fold,
-                         record_limit=record_limit)
+                         record_limit=record_limit, decode=decode,
+                         errors=errors)
     while True:
         block = file.read(block_size)
         if not block:
@@ -39,6 +41,9 @@ def _column_index(names, wanted):
             raise ValueError(f"usecols: no column {wanted}")
         return wanted
     if isinstance(wanted, str):
+        # Decoded names (decode=True) match as they are.
+        if wanted in names:
+            return names.index(wanted)
         wanted = wanted.encode("cp932")
     if isinstance(wanted, (bytes, bytearray, memoryview)):
         wanted = bytes(wanted)
@@ -49,7 +54,8 @@ def _column_index(names, wanted):
 
 
 def read_csv(path_or_file, sep=b",", *, header=True, usecols=None,
-             unquote=True, fold=False, record_limit=0):
+             unquote=True, fold=False, record_limit=0, decode=False,
+             errors="strict"):
     """A pandas DataFrame of the CSV records of a file (a path, or a binary
     file object), every cell bytes, as pandas.read_csv(...,
     encoding='cp932', dtype=str, keep_default_na=False) reads the file but
@@ -60,7 +66,11 @@ def read_csv(path_or_file, sep=b",", *, header=True, usecols=None,
     as pandas) or by header name (bytes, or str encoded to cp932), in the
     order given. Empty lines are skipped, as pandas does; a record with
     fewer fields than the widest has None in the others. pandas is
-    imported only here: ImportError without it."""
+    imported only here: ImportError without it.
+
+    With decode=True every cell (and header name) is str, decoded as
+    vokstr.decode(cell, errors) decodes it: the frame pandas.read_csv
+    gives with those arguments."""
     try:
         import pandas
     except ImportError as error:
@@ -79,7 +89,8 @@ def read_csv(path_or_file, sep=b",", *, header=True, usecols=None,
     # short), with no list on the way.
     cells = _csv_arrays(lambda n: numpy.full(n, None, dtype=object), data,
                         sep, unquote=unquote, fold=fold,
-                        record_limit=record_limit, skip_blank=True)
+                        record_limit=record_limit, skip_blank=True,
+                        decode=decode, errors=errors)
     return _frame(pandas, cells, header, usecols)
 
 
