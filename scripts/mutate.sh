@@ -457,10 +457,6 @@ exit "$status"
 <<< c.badStart |= bits(badStart) << (16 * k);
 >>> c.badStart |= (bits(badStart) & 0x7FFF) << (16 * k);
 
-# validation skips a block of ASCII after a lead byte that ends the block before
-<<< if (carry == 0 && AllAscii64(text + i)) continue;
->>> if (AllAscii64(text + i)) continue;
-
 # validation's blocks forget a lead byte that ends the block before
 <<< *carry = __builtin_add_overflow(oddStarts, lead, &evenRuns) ? 1 : 0;
 >>> *carry = __builtin_add_overflow(oddStarts, lead, &evenRuns) ? 0 : 0;
@@ -478,8 +474,8 @@ exit "$status"
 >>> if (length >= 2) ++longSequences;
 
 # the UTF-8 notice reads one byte more than its block
-<<< constexpr size_t kEncodingBlock = size_t{64} << 10;
->>> constexpr size_t kEncodingBlock = (size_t{64} << 10) + 1;
+<<< constexpr size_t kBlock = size_t{64} << 10;
+>>> constexpr size_t kBlock = (size_t{64} << 10) + 1;
 
 # UTF-16 halves taken for well-formed UTF-8
 <<< if (lead == 0xED) high = 0x9F;
@@ -489,46 +485,17 @@ exit "$status"
 <<< if (lead == 0xF4) high = 0x8F;
 >>> if (lead == 0xF4) high = 0x90;
 
-# a doubled quote that ends a line closes the open CSV field
-<<< if (q + 1 < size && bytes[q + 1] == '"')
->>> if (q + 2 < size && bytes[q + 1] == '"')
-
-# a CSV record's next batch of separators starts a byte past the end of the last one found
-<<< if (written > 0) r.resume = r.hits[written - 1] + length;
->>> if (written > 0) r.resume = r.hits[written - 1] + length + 1;
-
-# a CSV record's next batch of separators starts at the last one found
-<<< if (written > 0) r.resume = r.hits[written - 1] + length;
->>> if (written > 0) r.resume = r.hits[written - 1];
-=== a search from the last separator's start finds it again first, and the record's reader passes over every separator before where it reads
-
-# a full batch of a CSV record's separators taken as its last
-<<< r.moreHits = written == kHitsAtOnce;
->>> r.moreHits = written > kHitsAtOnce;
-
 # a full batch of a line's separators taken as its last
 <<< h.more = status == VOK_OK && written == kHitsAtOnce;
 >>> h.more = status == VOK_OK && written > kHitsAtOnce;
-
-# a CSV record keeps the fields of the one before
-<<< r.fields.clear();
->>> (void)0;
-
-# a CSV record starts reading where the one before left its last field
-<<< r.fieldStart = r.at = 0;
->>> r.at = 0;
-
-# the open quote's line counted by line feed under the global -z
-<<< cutter.options->zeroTerminated || cutter.cut->zeroTerminated ? '\0'
->>> cutter.cut->zeroTerminated ? '\0'
 
 # a refused caller allocator leaves the scan's working buffers held
 <<< if (out == nullptr) {
 >>> if (out == nullptr) { return VOK_ERR_NO_MEMORY;
 
 # a search whose scan is refused leaves its own block held
-<<< HeapRelease(block);
->>> (void)block;
+<<< if (!StartSearchCursor(&s->cursor, q, from < q.n ? from : q.n)) {
+>>> if (!StartSearchCursor(&s->cursor, q, from < q.n ? from : q.n)) { return VOK_ERR_NO_MEMORY;
 
 # the module's split keeps its offsets on success
 <<< : vok_py_fail(status, "separator");
