@@ -144,6 +144,10 @@ void SweepCApi(const Input& in) {
 // The CSV reader under the same sweep, in blocks of 3 bytes so that
 // records are gathered across blocks: a refusal gives VOK_ERR_NO_MEMORY
 // with every block released, any other run the unrestricted records.
+// Every one of the first kEveryRequest requests is refused in turn, then
+// every request whose number doubles: a long text of many records asks
+// the heap again and again for the same growths, and a read per request
+// would cost the square of the text.
 void SweepCsv(const Input& in) {
   if (in.separator.empty() ||
       in.separator.find_first_of("\"\r\n") != std::string::npos)
@@ -156,7 +160,8 @@ void SweepCsv(const Input& in) {
       csv_check::Read(in.source, in.separator, flags, 3, 16, &status);
   FUZZ_CHECK(status == VOK_OK, "unrestricted CSV reader");
   const int live = scripted_heap::LiveBlocks();
-  for (int n = 1;; ++n) {
+  constexpr int kEveryRequest = 32;
+  for (int n = 1;; n = n < kEveryRequest ? n + 1 : 2 * n) {
     scripted_heap::Reset();
     scripted_heap::RefuseRequest(n, false);
     const std::vector<csv_check::Record> got =

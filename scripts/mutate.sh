@@ -506,8 +506,12 @@ exit "$status"
 >>>     (void)found;
 
 # the module's rows turns the collector on though the caller had it off
-<<< if (collecting) PyGC_Enable();
->>> PyGC_Enable(); (void)collecting;
+<<<     if (collecting) PyGC_Enable();
+>>>     PyGC_Enable(); (void)collecting;
+
+# the module's CSV records turn the collector on though the caller had it off
+<<<   if (collecting) PyGC_Enable();
+>>>   PyGC_Enable(); (void)collecting;
 
 # the status not cleared when a text call starts
 <<< void BeginTextCall() { gStrState.status = StrNoError; }
