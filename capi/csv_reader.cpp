@@ -279,10 +279,9 @@ int NextCsvRecord(CsvReader* r, vok_csv_record* record, int* got) {
     }
     // In the hold: it grows by the block's next line, if there is one.
     if (r->blockPos == r->blockLen) break;
-    if (!KeepInHold(r, start)) {
-      r->broken = true;
-      return VOK_ERR_NO_MEMORY;
-    }
+    // The hold moves within itself here: nothing is requested.
+    const bool kept = KeepInHold(r, start);
+    VOK_DCHECK(kept);
     if (!ExtendHold(r)) {
       r->broken = true;
       return VOK_ERR_NO_MEMORY;
