@@ -125,6 +125,7 @@ TEST(CsvReader, ARecordOverTheLimitIsRefusedAndReadingGoesOnAtTheNextLine) {
       {"12345\rx\n", 5, "[12345] [x]"},  // a lone CR at a block's end
       {"abcdefgh\r\nx", 5, "!1:0 [x]"},
       {"abcdefgh\r", 5, "!1:0"},
+      {"abcdefgh\rx\n", 5, "!1:0 [x]"},  // no LF after a CR that ends a block
       {"abcdefgh", 5, "!1:0"},
       // A quote that never closes: the next lines are read as records.
       {"\"abc\nde\nfg", 5, "!1:0 [de] [fg]"},
@@ -179,6 +180,28 @@ TEST(CsvReader, HoldsNoMoreThanTheLimitOfALineAfterAHeldStart) {
   }
 }
 
+TEST(CsvReader, ReadsOnFromTheHoldWhenTheInputEndsBeforeItsRecordsAreTaken) {
+  vok_csv* reader = nullptr;
+  ASSERT_EQ(vok_csv_new(",", 1, 0, 0, &reader), VOK_OK);
+  vok_csv_record record{};
+  int got = 7;
+  ASSERT_EQ(vok_csv_feed(reader, "a,b", 3), VOK_OK);
+  ASSERT_EQ(vok_csv_next(reader, &record, &got), VOK_OK);
+  EXPECT_EQ(got, 0);
+  ASSERT_EQ(vok_csv_feed(reader, "c\nd\ne", 5), VOK_OK);
+  ASSERT_EQ(vok_csv_finish(reader), VOK_OK);
+  std::string shown;
+  while (vok_csv_next(reader, &record, &got) == VOK_OK && got == 1) {
+    shown += "[";
+    for (size_t f = 0; f < record.field_count; ++f)
+      shown += (f ? "|" : "") +
+               std::string(record.fields[f].data, record.fields[f].len);
+    shown += "]@" + std::to_string(record.offset);
+  }
+  EXPECT_EQ(shown, "[a|bc]@0[d]@5[e]@7");
+  vok_csv_free(reader);
+}
+
 TEST(CsvReader, HoldsNoMoreThanTheLimitOfAnOpenQuote) {
   VOK_SKIP_UNLESS_HEAP_IS_SCRIPTED();
   // 4 MB after a quote that never closes, in blocks of 4096: the largest
@@ -200,6 +223,7 @@ TEST(CsvReader, RefusesBadArguments) {
   vok_csv* reader = nullptr;
   EXPECT_EQ(vok_csv_new(",", 0, 0, 0, &reader), VOK_ERR_EMPTY_PATTERN);
   EXPECT_EQ(vok_csv_new(nullptr, 1, 0, 0, &reader), VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_new(nullptr, 0, 0, 0, &reader), VOK_ERR_EMPTY_PATTERN);
   for (const char* bad : {"\"", "a\r", "\n", ",\","})
     EXPECT_EQ(vok_csv_new(bad, std::strlen(bad), 0, 0, &reader),
               VOK_ERR_ARGUMENT)
@@ -215,6 +239,10 @@ TEST(CsvReader, RefusesBadArguments) {
   vok_csv_record record{};
   int got = 7;
   EXPECT_EQ(vok_csv_feed(reader, nullptr, 1), VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_feed(reader, nullptr, 0), VOK_OK);
+  EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_OK);
+  EXPECT_EQ(got, 0);
+  got = 7;
   EXPECT_EQ(vok_csv_feed(reader, "a\nb\n", 4), VOK_OK);
   EXPECT_EQ(vok_csv_feed(reader, "c\n", 2), VOK_ERR_ARGUMENT)
       << "a block before the last one's records are taken";
@@ -243,6 +271,8 @@ TEST(CsvReader, RefusesBadArguments) {
   EXPECT_EQ(got, 0);
   EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_OK);
   EXPECT_EQ(got, 0) << "and so on after the end";
+  EXPECT_EQ(vok_csv_feed(reader, "c\n", 2), VOK_ERR_ARGUMENT)
+      << "a block after the input's end, its records all taken";
   vok_csv_free(reader);
   vok_csv_free(nullptr);
   EXPECT_EQ(vok_csv_feed(nullptr, "", 0), VOK_ERR_ARGUMENT);
@@ -418,6 +448,8 @@ TEST(CsvSplit, RefusesBadArguments) {
   const Bad bad[] = {
       {"no text", nullptr, 4, ",", 1, 0, VOK_ERR_ARGUMENT},
       {"no separator", "a\nb\n", 4, nullptr, 1, 0, VOK_ERR_ARGUMENT},
+      {"no separator, of no length", "a\nb\n", 4, nullptr, 0, 0,
+       VOK_ERR_EMPTY_PATTERN},
       {"an empty separator", "a\nb\n", 4, ",", 0, 0, VOK_ERR_EMPTY_PATTERN},
       {"a separator over 1 GiB", "a\nb\n", 4, ",", kOverLongestSeparator, 0,
        VOK_ERR_TOO_LONG},
@@ -451,6 +483,9 @@ TEST(CsvSplit, RefusesBadArguments) {
       << "a block past the text's end";
   EXPECT_EQ(vok_csv_scan_block("a\nb\n", 4, ",", 1, 0, 0, 2, nullptr),
             VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_scan_block(nullptr, 0, ",", 1, 0, 0, 0, &block), VOK_OK)
+      << "no text";
+  EXPECT_EQ(block.line_start, 0u);
   EXPECT_EQ(starts[0], 9u);
 }
 
