@@ -90,3 +90,53 @@ export const version: string;
 
 /** The search kernel in use: scalar, sse2, avx2, avx512 or neon. */
 export const kernel: string;
+
+/** How CSV records are read. */
+export interface CsvOptions extends SearchOptions {
+  /** The field separator: any bytes without a quote, CR or LF; ',' by default. */
+  sep?: Uint8Array;
+  /** Fields as their content (quotes removed, "" as "), as by default; false
+   * gives them as they stand in the input, quotes and all. */
+  unquote?: boolean;
+  /** The longest record in bytes; 16 MiB by default. */
+  recordLimit?: number;
+}
+
+/** One record: its fields, with its physical line (from 1) and the byte
+ * offset of its first byte in the whole input. */
+export interface CsvRecord<T extends Uint8Array = Buffer> extends Array<T> {
+  line: number;
+  offset: number;
+}
+
+/** A record longer than options.recordLimit: the error's code is
+ * ERR_VOKSTR_RECORD_TOO_LONG. */
+export interface RecordTooLongError extends RangeError {
+  code: 'ERR_VOKSTR_RECORD_TOO_LONG';
+  /** Where the record began. */
+  line: number;
+  offset: number;
+  /** CsvReader only: the records the call read before it (the next call
+   * gives those after it). */
+  records?: CsvRecord[];
+}
+
+/** Every record of the text, read as Python's csv.reader reads it; fields
+ * are views of the text where they are its own bytes, copies where
+ * unquoting changed them. */
+export function csvRows<T extends Uint8Array>(text: T, options?: CsvOptions): CsvRecord<T>[];
+
+/** A reader over a text given in chunks, holding at most one record. */
+export class CsvReader {
+  constructor(options?: CsvOptions);
+  /** The records the chunk completes (views of it: keep it unchanged while
+   * they are in use). */
+  feed(chunk: Uint8Array): CsvRecord<Buffer | Uint8Array>[];
+  /** The input has ended: the records left. */
+  finish(): CsvRecord<Buffer | Uint8Array>[];
+}
+
+/** The records of a stream of chunks (a Readable, or any iterable or async
+ * iterable of Buffers), one at a time. */
+export function csvRecords(chunks: AsyncIterable<Uint8Array> | Iterable<Uint8Array>,
+                           options?: CsvOptions): AsyncGenerator<CsvRecord<Buffer | Uint8Array>, void, undefined>;

@@ -163,7 +163,126 @@ function inspect(text) {
   return native.inspect(bytesOf(text, 'text'));
 }
 
+const CSV_UNQUOTE = 2;
+
+// { sep, unquote, fold, recordLimit }: the reader's separator, flags and
+// limit (0: the C library's default of 16 MiB).
+function csvReaderOf(options) {
+  const o = optionsOf(options);
+  const unquote = o.unquote ?? true;
+  if (typeof unquote !== 'boolean') {
+    const error = new TypeError(`The "options.unquote" property must be a boolean; received ${typeof unquote}`);
+    error.code = 'ERR_INVALID_ARG_TYPE';
+    throw error;
+  }
+  return native.csvNew(o.sep === undefined ? Buffer.from(',') : bytesOf(o.sep, 'options.sep'),
+    flagsOf(o) | (unquote ? CSV_UNQUOTE : 0), wholeOf(o.recordLimit, 'recordLimit', 0, 1));
+}
+
+function tooLong(line, offset) {
+  const error = new RangeError(
+    `A CSV record is longer than the reader's limit (line ${line}, byte offset ${offset})`);
+  error.code = 'ERR_VOKSTR_RECORD_TOO_LONG';
+  error.line = line;
+  error.offset = offset;
+  return error;
+}
+
+// The records of one native read: each an array of views of the block, or
+// of the one Buffer the fields the reader had to copy are in.
+function recordsOf(block, [meta, copies], into) {
+  for (let i = 0; i < meta.length;) {
+    const n = meta[i];
+    const record = new Array(n);
+    record.line = meta[i + 1];
+    record.offset = meta[i + 2];
+    i += 3;
+    for (let f = 0; f < n; ++f, i += 2) {
+      const at = meta[i], length = meta[i + 1];
+      record[f] = at >= 0 ? block.subarray(at, at + length) : copies.subarray(-1 - at, -1 - at + length);
+    }
+    into.push(record);
+  }
+  return into;
+}
+
+/** Every CSV record of the text, read as Python's csv.reader reads it: an
+ * array of records, each an array of fields (views of the text where the
+ * field is its own bytes, copies where unquoting changed them), with the
+ * record's line (from 1) and byte offset as its line and offset. */
+function csvRows(text, options) {
+  const t = bytesOf(text, 'text');
+  const read = native.csvRead(csvReaderOf(options), t, true);
+  if (read[2] >= 0) throw tooLong(read[2], read[3]);
+  return recordsOf(t, read, []);
+}
+
+/** A CSV reader over a text given in chunks, holding at most one record:
+ * feed(chunk) gives the records the chunk completes, finish() the last. */
+class CsvReader {
+  #reader;
+  #pending = false; // a record over the limit stopped the last read
+  #ended = false; // the C reader was told the input ended
+  #finished = false;
+  constructor(options) {
+    this.#reader = csvReaderOf(options);
+  }
+
+  #read(block, last) {
+    if (this.#finished) {
+      const error = new Error('The CSV reader has finished');
+      error.code = 'ERR_VOKSTR_FINISHED';
+      throw error;
+    }
+    const records = [];
+    // What followed a record over the limit comes first.
+    while (this.#pending) this.#step(undefined, false, records);
+    if (block !== undefined || (last && !this.#ended)) {
+      const end = last && !this.#ended;
+      // Finished in the C library even when a record then stops the read.
+      this.#ended ||= end;
+      this.#step(block, end, records);
+    }
+    this.#finished = last;
+    return records;
+  }
+
+  #step(block, last, records) {
+    const read = native.csvRead(this.#reader, block, last);
+    recordsOf(block, read, records);
+    this.#pending = read[2] >= 0;
+    if (this.#pending) {
+      const error = tooLong(read[2], read[3]);
+      // The records before it; the next call goes on after it.
+      error.records = records;
+      throw error;
+    }
+  }
+
+  /** The records the chunk completes (views of the chunk: keep it
+   * unchanged while they are in use). */
+  feed(chunk) {
+    return this.#read(bytesOf(chunk, 'chunk'), false);
+  }
+
+  /** The input has ended: the records left. */
+  finish() {
+    return this.#read(undefined, true);
+  }
+}
+
+/** The CSV records of a stream of Buffers (a Readable, or any iterable
+ * or async iterable of chunks), one at a time. */
+async function* csvRecords(chunks, options) {
+  const reader = new CsvReader(options);
+  for await (const chunk of chunks) yield* reader.feed(chunk);
+  yield* reader.finish();
+}
+
 module.exports = {
+  csvRows,
+  CsvReader,
+  csvRecords,
   toUtf8,
   decode,
   fromUtf8,

@@ -91,6 +91,44 @@ namespace Vokstr
         internal static extern int vok_inspect(byte* text, UIntPtr textLen,
             out SjisInspection report);
 
+        internal const uint CsvUnquote = 2;
+        internal const int RecordTooLong = -5;
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct CsvField
+        {
+            internal byte* Data;
+            internal UIntPtr Len;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct CsvRecord
+        {
+            internal CsvField* Fields;
+            internal UIntPtr FieldCount;
+            internal ulong Line;
+            internal ulong Offset;
+        }
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_csv_new(byte* separator, UIntPtr separatorLen,
+            uint flags, UIntPtr recordLimit, out IntPtr reader);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_csv_feed(IntPtr reader, byte* block, UIntPtr blockLen);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_csv_finish(IntPtr reader);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_csv_next(IntPtr reader, out CsvRecord record, out int got);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int vok_csv_where(IntPtr reader, out ulong line, out ulong offset);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void vok_csv_free(IntPtr reader);
+
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern IntPtr vok_version();
 

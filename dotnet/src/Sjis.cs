@@ -7,7 +7,7 @@ using System.Runtime.InteropServices;
 
 namespace Vokstr
 {
-    public static unsafe class Sjis
+    public static unsafe partial class Sjis
     {
         /// <summary>The C library's version, "MAJOR.MINOR.PATCH".</summary>
         public static string Version => Marshal.PtrToStringAnsi(NativeMethods.vok_version());

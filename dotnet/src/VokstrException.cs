@@ -11,6 +11,7 @@ namespace Vokstr
         NoMemory = -2,
         TooLong = -3,
         Argument = -4,
+        RecordTooLong = -5,
     }
 
     /// <summary>A result the platform cannot address (Status.TooLong), or
@@ -51,6 +52,25 @@ namespace Vokstr
                     throw new VokstrException((Status)status,
                         "vokstr: status " + status + ".");
             }
+        }
+    }
+
+    /// <summary>A CSV record longer than the reader's limit; reading goes
+    /// on after it, at the next line.</summary>
+    public sealed class RecordTooLongException : FormatException
+    {
+        /// <summary>The record's physical line, from 1.</summary>
+        public long Line { get; }
+
+        /// <summary>The offset of its first byte in the whole input.</summary>
+        public long Offset { get; }
+
+        internal RecordTooLongException(long line, long offset)
+            : base("A CSV record is longer than the reader's limit (line " + line +
+                   ", byte offset " + offset + ").")
+        {
+            Line = line;
+            Offset = offset;
         }
     }
 

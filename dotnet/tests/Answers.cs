@@ -26,6 +26,11 @@ static class Answers
         {
             return call();
         }
+        catch (ArgumentException e) when (e.ParamName == "separator" &&
+                                          e.Message.StartsWith("A CSV separator may hold"))
+        {
+            return "error -4";
+        }
         catch (ArgumentException e) when (e.ParamName == "pattern" || e.ParamName == "oldValue" ||
                                           e.ParamName == "separator")
         {
@@ -51,6 +56,46 @@ static class Answers
         {
             return "invalid " + e.Offset + " " + e.Length + " " + (int)e.Kind;
         }
+    }
+
+    // CSV records as answers.c prints them, read in chunks of `chunk`
+    // bytes: LINE:OFFSET=HEX,... each, or !LINE:OFFSET for one over the
+    // limit; Sjis.CsvRows must give the same fields.
+    static string Csv(byte[] text, byte[] sep, bool unquote, bool fold, long limit, int chunk)
+    {
+        var shown = new System.Collections.Generic.List<string>();
+        var fields = new System.Collections.Generic.List<string>();
+        using (var reader = new SjisCsvReader(sep, unquote, fold, limit))
+        {
+            for (int at = 0; at < text.Length + chunk; at += chunk)
+            {
+                if (at < text.Length)
+                    reader.Feed(new ReadOnlySpan<byte>(text, at, Math.Min(chunk, text.Length - at)));
+                else
+                    reader.Finish();
+                for (;;)
+                {
+                    try
+                    {
+                        byte[][] record = reader.Next();
+                        if (record == null) break;
+                        string joined = string.Join(",", record.Select(Hex));
+                        shown.Add(reader.Line + ":" + reader.Offset + "=" + joined);
+                        fields.Add(joined);
+                    }
+                    catch (RecordTooLongException e)
+                    {
+                        shown.Add("!" + e.Line + ":" + e.Offset);
+                    }
+                }
+            }
+        }
+        if (limit == 0)
+        {
+            var rows = Sjis.CsvRows(text, sep, unquote, fold).Select(r => string.Join(",", r.Select(Hex)));
+            if (!rows.SequenceEqual(fields)) return "CsvRows gives other fields";
+        }
+        return shown.Count == 0 ? "-" : string.Join(";", shown);
     }
 
     static void Main()
@@ -108,6 +153,9 @@ static class Answers
                 r.FirstInvalid, r.FirstUndecodable, r.Ascii, r.Kana, r.JisX0208, r.NecRow13,
                 r.NecIbm, r.Ibm, r.UserDefined, r.SingleExtra, r.Unassigned, r.Invalid,
                 r.RoundTripChanges }));
+            Console.WriteLine(n + " csv " + Answer(() => Csv(text, pattern, true, fold, 0, 1)));
+            Console.WriteLine(n + " csv_raw " + Answer(() => Csv(text, pattern, false, fold, 0, 3)));
+            Console.WriteLine(n + " csv_limit " + Answer(() => Csv(text, pattern, true, fold, 4, 2)));
         }
         // More offsets than one batch of IndexesOf holds.
         byte[] many = Enumerable.Range(0, 20000).Select(i => (byte)(i % 2 == 0 ? 'a' : '\\')).ToArray();

@@ -20,6 +20,10 @@ static napi_value fail(napi_env env, int status) {
       napi_throw_error(env, "ERR_VOKSTR_NO_MEMORY",
                        "The result's Buffer or the working heap was refused");
       break;
+    case VOK_ERR_RECORD_TOO_LONG:
+      napi_throw_range_error(env, "ERR_VOKSTR_RECORD_TOO_LONG",
+                             "A CSV record is longer than the reader's limit");
+      break;
     case VOK_ERR_TOO_LONG:
       napi_throw_range_error(env, "ERR_VOKSTR_TOO_LONG",
                              "The result is longer than the platform can "
@@ -305,6 +309,156 @@ static napi_value Inspect(napi_env env, napi_callback_info info) {
   return result;
 }
 
+/* A CSV reader held by a JavaScript object: freed when it is collected. */
+static void csv_release(napi_env env, void* reader, void* hint) {
+  (void)env;
+  (void)hint;
+  vok_csv_free(reader);
+}
+
+/* separator, flags, limit (0: the default): a reader, as an external. */
+static napi_value CsvNew(napi_env env, napi_callback_info info) {
+  size_t argc = 3, sep_len;
+  napi_value args[3], result;
+  const void* sep;
+  uint32_t flags = 0;
+  double limit = 0;
+  vok_csv* reader = NULL;
+  int status;
+  if (napi_get_cb_info(env, info, &argc, args, NULL, NULL) != napi_ok ||
+      argc < 3 || !bytes(env, args[0], &sep, &sep_len) ||
+      napi_get_value_uint32(env, args[1], &flags) != napi_ok ||
+      napi_get_value_double(env, args[2], &limit) != napi_ok)
+    return NULL;
+  status = vok_csv_new(sep, sep_len, flags, (size_t)limit, &reader);
+  if (status) return fail(env, status);
+  if (napi_create_external(env, reader, csv_release, NULL, &result) !=
+      napi_ok) {
+    vok_csv_free(reader);
+    return NULL;
+  }
+  return result;
+}
+
+/* A growing array of doubles: the records' description. */
+typedef struct {
+  double* at;
+  size_t size, room;
+} Doubles;
+
+static int put(Doubles* d, double value) {
+  if (d->size == d->room) {
+    size_t room = d->room ? 2 * d->room : 1024;
+    double* more = realloc(d->at, room * sizeof *more);
+    if (!more) return 0;
+    d->at = more;
+    d->room = room;
+  }
+  d->at[d->size++] = value;
+  return 1;
+}
+
+/* A growing byte array: the fields that are not in the block. */
+typedef struct {
+  char* at;
+  size_t size, room;
+} Bytes;
+
+static int append(Bytes* b, const char* data, size_t len) {
+  if (b->room - b->size < len) {
+    size_t room = b->room ? b->room : 1024;
+    char* more;
+    while (room - b->size < len) room *= 2;
+    if (!(more = realloc(b->at, room))) return 0;
+    b->at = more;
+    b->room = room;
+  }
+  if (len) memcpy(b->at + b->size, data, len);
+  b->size += len;
+  return 1;
+}
+
+/* One record into the description: field count, line, offset, then
+ * (where, length) for each field, where >= 0 an offset into the block and
+ * -1 - where one into the copies. */
+static int describe(const vok_csv_record* r, const char* block,
+                    size_t block_len, Doubles* d, Bytes* copies) {
+  size_t i;
+  if (!put(d, (double)r->field_count) || !put(d, (double)r->line) ||
+      !put(d, (double)r->offset))
+    return 0;
+  for (i = 0; i < r->field_count; ++i) {
+    const vok_csv_field* f = &r->fields[i];
+    uintptr_t at = (uintptr_t)f->data, base = (uintptr_t)block;
+    if (block && f->data && at >= base && at - base <= block_len &&
+        f->len <= block_len - (at - base)) {
+      if (!put(d, (double)(at - base))) return 0;
+    } else if (!put(d, -1.0 - (double)copies->size) ||
+               !append(copies, f->data, f->len)) {
+      return 0;
+    }
+    if (!put(d, (double)f->len)) return 0;
+  }
+  return 1;
+}
+
+/* reader, block (or undefined), last: feeds the block, finishes when last,
+ * and reads every complete record. Gives [meta, copies, line, offset]:
+ * meta a Float64Array of the records' descriptions, copies a Buffer; line
+ * and offset those of a record over the limit that stopped the reading
+ * (the next call, without a block, goes on after it), or -1 both. */
+static napi_value CsvRead(napi_env env, napi_callback_info info) {
+  size_t argc = 3, block_len = 0;
+  napi_value args[3], meta, copied, buffer, result;
+  napi_valuetype type;
+  void* reader = NULL;
+  const void* block = NULL;
+  bool last = false;
+  Doubles d = {NULL, 0, 0};
+  Bytes copies = {NULL, 0, 0};
+  double* meta_at = NULL;
+  uint64_t line = 0, offset = 0;
+  int status = VOK_OK, got = 1, ok;
+  vok_csv_record r;
+  if (napi_get_cb_info(env, info, &argc, args, NULL, NULL) != napi_ok ||
+      argc < 3 || napi_get_value_external(env, args[0], &reader) != napi_ok ||
+      napi_typeof(env, args[1], &type) != napi_ok ||
+      (type != napi_undefined && !bytes(env, args[1], &block, &block_len)) ||
+      napi_get_value_bool(env, args[2], &last) != napi_ok)
+    return NULL;
+  if (type != napi_undefined) status = vok_csv_feed(reader, block, block_len);
+  if (status == VOK_OK && last) status = vok_csv_finish(reader);
+  while (status == VOK_OK) {
+    status = vok_csv_next(reader, &r, &got);
+    if (status != VOK_OK || !got) break;
+    if (!describe(&r, block, block_len, &d, &copies))
+      status = VOK_ERR_NO_MEMORY;
+  }
+  if (status == VOK_ERR_RECORD_TOO_LONG) {
+    vok_csv_where(reader, &line, &offset);
+  } else if (status != VOK_OK) {
+    free(d.at);
+    free(copies.at);
+    return fail(env, status);
+  }
+  ok = napi_create_arraybuffer(env, d.size * sizeof(double), (void**)&meta_at,
+                               &buffer) == napi_ok &&
+       napi_create_typedarray(env, napi_float64_array, d.size, buffer, 0,
+                              &meta) == napi_ok &&
+       napi_create_buffer_copy(env, copies.size, copies.at ? copies.at : "",
+                               NULL, &copied) == napi_ok &&
+       napi_create_array_with_length(env, 4, &result) == napi_ok;
+  if (ok && d.size) memcpy(meta_at, d.at, d.size * sizeof(double));
+  free(d.at);
+  free(copies.at);
+  if (!ok) return fail(env, VOK_ERR_NO_MEMORY);
+  napi_set_element(env, result, 0, meta);
+  napi_set_element(env, result, 1, copied);
+  napi_set_element(env, result, 2, number(env, status ? (double)line : -1.0));
+  napi_set_element(env, result, 3, number(env, status ? (double)offset : -1.0));
+  return result;
+}
+
 static napi_value text(napi_env env, const char* value) {
   napi_value result;
   napi_create_string_latin1(env, value, NAPI_AUTO_LENGTH, &result);
@@ -328,7 +482,8 @@ static napi_value Init(napi_env env, napi_value exports) {
   } functions[] = {
       {"count", Count},     {"find", Find},         {"findAll", FindAll},
       {"replace", Replace}, {"validate", Validate}, {"convert", Convert},
-      {"inspect", Inspect}, {"version", Version},   {"kernel", Kernel}};
+      {"inspect", Inspect}, {"version", Version},   {"kernel", Kernel},
+      {"csvNew", CsvNew},   {"csvRead", CsvRead}};
   size_t i;
   for (i = 0; i < sizeof functions / sizeof functions[0]; ++i) {
     napi_value fn;

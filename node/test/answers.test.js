@@ -23,10 +23,37 @@ function answer(call) {
   } catch (error) {
     const status = {
       ERR_VOKSTR_EMPTY_PATTERN: -1, ERR_VOKSTR_NO_MEMORY: -2, ERR_VOKSTR_TOO_LONG: -3,
+      ERR_VOKSTR_ARGUMENT: -4,
     }[error.code];
     if (status === undefined) throw error;
     return `error ${status}`;
   }
+}
+
+// CSV records as answers.c prints them: LINE:OFFSET=HEX,... each, or
+// !LINE:OFFSET for one over the limit (read on, as a CsvReader's user does).
+function csvAnswer(text, options) {
+  const shown = [];
+  const show = (records) => records.forEach((r) => shown.push(`${r.line}:${r.offset}=${r.map(hex).join(',')}`));
+  if (options.recordLimit === undefined) {
+    show(vokstr.csvRows(text, options));
+  } else {
+    // After a call that throws, the next one (finish) gives the rest.
+    const reader = new vokstr.CsvReader(options);
+    const calls = [() => reader.feed(text), () => reader.finish()];
+    for (let i = 0; i < calls.length;) {
+      try {
+        show(calls[i]());
+        ++i;
+      } catch (error) {
+        if (error.code !== 'ERR_VOKSTR_RECORD_TOO_LONG') throw error;
+        show(error.records);
+        shown.push(`!${error.line}:${error.offset}`);
+        i = 1;
+      }
+    }
+  }
+  return shown.length ? shown.join(';') : '-';
 }
 
 function answers(table) {
@@ -74,6 +101,9 @@ function answers(table) {
       report.jisX0208, report.necRow13,
       report.necIbm, report.ibm, report.userDefined, report.singleExtra, report.unassigned, report.invalid,
       report.roundTripChanges].join(' ')}`);
+    out.push(`${n} csv ${answer(() => csvAnswer(text, { sep: pattern, fold }))}`);
+    out.push(`${n} csv_raw ${answer(() => csvAnswer(text, { sep: pattern, fold, unquote: false }))}`);
+    out.push(`${n} csv_limit ${answer(() => csvAnswer(text, { sep: pattern, fold, recordLimit: 4 }))}`);
   });
   // More offsets than one batch of findAll holds.
   const many = Buffer.from('a\\'.repeat(10000));

@@ -9,7 +9,12 @@
  *   N encode HEX         N encode_replace HEX (the text as UTF-8, to CP932)
  *   N inspect FIRST_INVALID FIRST_UNDECODABLE ASCII KANA JIS NEC_ROW13
  *             NEC_IBM IBM USER_DEFINED EXTRA UNASSIGNED INVALID CHANGES
- * where a strict conversion that stops prints "invalid AT LEN KIND".
+ *   N csv RECORDS        N csv_raw RECORDS    N csv_limit RECORDS
+ *             (the text's CSV records at the pattern, unquoted, as they
+ *             stand, and unquoted with a record limit of 4 bytes)
+ * where a strict conversion that stops prints "invalid AT LEN KIND", and
+ * RECORDS is "LINE:OFFSET=HEX,HEX,..." for each record, or "!LINE:OFFSET"
+ * for one over the limit, joined by ";".
  * N is the case's line, a list or a byte string with nothing in it is -,
  * and a call that fails prints "error STATUS" in place of its answer.
  * Then, for a text of 10,000 "a\" (more offsets than one batch of a
@@ -73,6 +78,41 @@ static void list(const uint64_t* offsets, size_t n) {
   if (n == 0) printf("-");
   for (i = 0; i < n; ++i)
     printf(i ? ",%llu" : "%llu", (unsigned long long)offsets[i]);
+}
+
+/* The text's CSV records, read with one feed. */
+static void csv(int number, const char* name, const unsigned char* text,
+                size_t n, const unsigned char* sep, size_t sep_len,
+                unsigned flags, size_t limit) {
+  vok_csv* reader = NULL;
+  vok_csv_record r;
+  int status = vok_csv_new(sep, sep_len, flags, limit, &reader), got = 1,
+      records = 0;
+  printf("%d %s ", number, name);
+  if (status == VOK_OK) status = vok_csv_feed(reader, text, n);
+  if (status == VOK_OK) status = vok_csv_finish(reader);
+  while (status == VOK_OK || status == VOK_ERR_RECORD_TOO_LONG) {
+    uint64_t line = 0, offset = 0;
+    size_t i;
+    status = vok_csv_next(reader, &r, &got);
+    if (status == VOK_OK && !got) break;
+    if (status != VOK_OK && status != VOK_ERR_RECORD_TOO_LONG) break;
+    vok_csv_where(reader, &line, &offset);
+    printf("%s%s%llu:%llu", records++ ? ";" : "", status ? "!" : "",
+           (unsigned long long)line, (unsigned long long)offset);
+    if (status) continue;
+    printf("=");
+    for (i = 0; i < r.field_count; ++i) {
+      if (i) printf(",");
+      hex((const unsigned char*)r.fields[i].data, r.fields[i].len);
+    }
+  }
+  vok_csv_free(reader);
+  if (status != VOK_OK)
+    printf("error %d", status);
+  else if (!records)
+    printf("-");
+  printf("\n");
 }
 
 int main(void) {
@@ -182,6 +222,9 @@ int main(void) {
           (unsigned long long)r.invalid,
           (unsigned long long)r.round_trip_changes);
     }
+    csv(number, "csv", text, tn, pattern, pn, flags | VOK_CSV_UNQUOTE, 0);
+    csv(number, "csv_raw", text, tn, pattern, pn, flags, 0);
+    csv(number, "csv_limit", text, tn, pattern, pn, flags | VOK_CSV_UNQUOTE, 4);
   }
   {
     enum { kPairs = 10000 };

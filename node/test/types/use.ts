@@ -28,3 +28,17 @@ vokstr.count(text, '\\');
 vokstr.count(text, sep, { fold: 1 });
 // @ts-expect-error replace needs its new value
 vokstr.replace(text, sep);
+
+const rows: vokstr.CsvRecord[] = vokstr.csvRows(text, { sep: Buffer.from('\t'), unquote: false, recordLimit: 1 << 20 });
+const line: number = rows[0].line + rows[0].offset;
+const field: Buffer = rows[0][0];
+const reader = new vokstr.CsvReader({ fold: true });
+const fed: Uint8Array[][] = reader.feed(text).concat(reader.finish());
+async function stream(chunks: AsyncIterable<Buffer>): Promise<number> {
+  let n = 0;
+  for await (const record of vokstr.csvRecords(chunks)) n += record.length;
+  return n;
+}
+console.log(line, field, fed, stream);
+// @ts-expect-error a string is no separator
+vokstr.csvRows(text, { sep: ',' });
