@@ -119,8 +119,9 @@ CsvStep CutCsvRecord(CsvCut* c, CsvBuffer* b, size_t avail, bool final) {
       c->inQuotes = false;
     }
     // The rest of the field, to a separator or the line's end.
-    size_t lineEnd = NextLineEndAt(b, pos);
-    if (lineEnd > avail) lineEnd = avail;
+    // The lines given end in a line end, or the input does.
+    const size_t lineEnd = NextLineEndAt(b, pos);
+    VOK_DCHECK(lineEnd <= avail);
     size_t sep = 0;
     if (!NextSeparatorAt(b, pos, &sep)) return CsvStep::kNoMemory;
     const size_t fieldEnd = sep < lineEnd ? sep : lineEnd;

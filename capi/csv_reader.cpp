@@ -78,6 +78,7 @@ bool KeepInHold(CsvReader* r, size_t start) {
 // A record over the limit, begun at `start` in the buffer: reported, and
 // reading goes on from the first line end after its first byte.
 int Refuse(CsvReader* r, size_t start, uint64_t line) {
+  VOK_DCHECK(start < r->buffer.n);  // the record holds more than the limit
   r->whereLine = line;
   r->whereOffset = r->bufferOffset + start;
   const size_t past =
@@ -93,7 +94,7 @@ int Refuse(CsvReader* r, size_t start, uint64_t line) {
     StartCsvCut(&r->cut, 0, line + 1);
     CloseBuffer(r);
     r->hold.size = 0;
-    r->skipLf = r->buffer.n > start && r->buffer.text[r->buffer.n - 1] == '\r';
+    r->skipLf = r->buffer.text[r->buffer.n - 1] == '\r';
     r->mode = CsvMode::kSkipping;
     if (!inHold) r->blockPos = r->blockLen;
   }
@@ -260,7 +261,9 @@ int NextCsvRecord(CsvReader* r, vok_csv_record* record, int* got) {
     }
     // The lines given are cut: the rest waits for more input.
     const size_t start = RecordStart(*r);
-    if (AtInputEnd(*r) && step == CsvStep::kDone) break;
+    // At the input's end a cut never waits for more: all is read.
+    VOK_DCHECK(!AtInputEnd(*r) || step == CsvStep::kDone);
+    if (AtInputEnd(*r)) break;
     if (RecordBytesHeld(*r, start) > r->limit)
       return Refuse(r, start,
                     r->cut.inQuotes ? r->cut.recordLine : r->cut.line);
@@ -279,10 +282,9 @@ int NextCsvRecord(CsvReader* r, vok_csv_record* record, int* got) {
     }
     // In the hold: it grows by the block's next line, if there is one.
     if (r->blockPos == r->blockLen) break;
-    if (!KeepInHold(r, start)) {
-      r->broken = true;
-      return VOK_ERR_NO_MEMORY;
-    }
+    // The hold moves within itself here: nothing is requested.
+    const bool kept = KeepInHold(r, start);
+    VOK_DCHECK(kept);
     if (!ExtendHold(r)) {
       r->broken = true;
       return VOK_ERR_NO_MEMORY;

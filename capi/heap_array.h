@@ -23,7 +23,7 @@ bool ReserveItems(HeapArray<T>* a, size_t wanted) {
   if (wanted <= a->capacity) return true;
   size_t capacity = a->capacity < 16 ? 16 : a->capacity;
   while (capacity < wanted) capacity *= 2;
-  if (capacity > SIZE_MAX / sizeof(T)) return false;
+  if (capacity > SIZE_MAX / sizeof(T)) return false;  // no caller asks this
   T* items = static_cast<T*>(HeapAllocate(capacity * sizeof(T)));
   if (items == nullptr) return false;
   if (a->size != 0) std::memcpy(items, a->items, a->size * sizeof(T));
@@ -42,9 +42,9 @@ bool PushItem(HeapArray<T>* a, const T& item) {
 
 template <typename T>
 bool AppendItems(HeapArray<T>* a, const T* items, size_t count) {
-  if (count == 0) return true;
-  if (count > SIZE_MAX - a->size || !ReserveItems(a, a->size + count))
-    return false;
+  if (count == 0) return true;                   // no caller asks this
+  if (count > SIZE_MAX - a->size) return false;  // no caller asks this
+  if (!ReserveItems(a, a->size + count)) return false;
   std::memcpy(a->items + a->size, items, count * sizeof(T));
   a->size += count;
   return true;

@@ -55,14 +55,17 @@ fi
 #   constant of the build's processor family (false on x86, true on arm64);
 # - the C library's refusal of the engine's copy for a new string over
 #   2 GiB, which a test could take only by writing a result of over 2 GiB;
-# - where every kernel runs, a forced kernel the processor cannot run.
+# - where every kernel runs, a forced kernel the processor cannot run;
+# - capi/heap_array.h's room past the address space and its empty append
+#   (`// no caller asks this`): every caller asks room for bytes or items
+#   it already holds, and appends one at least.
 # The block steps are built out of line in this build, so a branch counts
 # once for all the loops it is inlined into elsewhere.
 mkdir -p "$build/html"
 gcovr --root . --object-directory "$build" \
   --filter 'plugin/' --filter 'sjis/' --filter 'ops/' --filter 'capi/' \
   --exclude-throw-branches \
-  --exclude-branches-by-pattern ".*(VOK_DCHECK\\(|\\? SearchKernelNeon\$|// a new string over 2 GiB\$|$unrunnable).*" \
+  --exclude-branches-by-pattern ".*(VOK_DCHECK\\(|\\? SearchKernelNeon\$|// a new string over 2 GiB\$|// no caller asks this\$|$unrunnable).*" \
   --txt "$build/coverage.txt" \
   --json-summary-pretty --json-summary "$build/coverage.json" \
   --html-details "$build/html/index.html" \

@@ -45,6 +45,9 @@ std::vector<Record> Read(const std::string& text, const std::string& sep,
 
 const size_t kBlocks[] = {0, 1, 2, 3, 4096};
 
+// A separator's length past the longest pattern (1 GiB).
+constexpr size_t kOverLongestSeparator = (size_t{1} << 30) + 1;
+
 unsigned FlagsOf(const Case& c, unsigned more) {
   return (c.fold ? VOK_FOLD_ASCII : 0u) | more;
 }
@@ -122,6 +125,7 @@ TEST(CsvReader, ARecordOverTheLimitIsRefusedAndReadingGoesOnAtTheNextLine) {
       {"12345\rx\n", 5, "[12345] [x]"},  // a lone CR at a block's end
       {"abcdefgh\r\nx", 5, "!1:0 [x]"},
       {"abcdefgh\r", 5, "!1:0"},
+      {"abcdefgh\rx\n", 5, "!1:0 [x]"},  // no LF after a CR that ends a block
       {"abcdefgh", 5, "!1:0"},
       // A quote that never closes: the next lines are read as records.
       {"\"abc\nde\nfg", 5, "!1:0 [de] [fg]"},
@@ -138,6 +142,64 @@ TEST(CsvReader, ARecordOverTheLimitIsRefusedAndReadingGoesOnAtTheNextLine) {
   const std::string big(VOK_CSV_RECORD_LIMIT_DEFAULT, 'x');
   EXPECT_EQ(Read(big + "\n", ",", 0, 1 << 20).size(), 1u);
   EXPECT_EQ(Shown(Read(big + "x\ny", ",", 0, 1 << 20)), "!1:0 [y]");
+}
+
+TEST(CsvReader, HoldsNoMoreThanTheLimitOfALineAfterAHeldStart) {
+  // A record begun in one block and running on past the limit in a long
+  // line of the next: the hold takes no more than a few bytes past it.
+  const std::string line(10000, 'c');
+  for (const std::string& second : {line + "\nxy\n", line + "\r\nxy"}) {
+    vok_csv* reader = nullptr;
+    ASSERT_EQ(vok_csv_new(",", 1, 0, 5, &reader), VOK_OK);
+    if (kHeapIsScripted) scripted_heap::Reset();  // the reader's own block
+    vok_csv_record record{};
+    int got = 7;
+    ASSERT_EQ(vok_csv_feed(reader, "ab", 2), VOK_OK);
+    ASSERT_EQ(vok_csv_next(reader, &record, &got), VOK_OK);
+    EXPECT_EQ(got, 0);
+    ASSERT_EQ(vok_csv_feed(reader, second.data(), second.size()), VOK_OK);
+    EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_ERR_RECORD_TOO_LONG);
+    uint64_t where = 0, offset = 9;
+    EXPECT_EQ(vok_csv_where(reader, &where, &offset), VOK_OK);
+    EXPECT_EQ(where, 1u);
+    EXPECT_EQ(offset, 0u);
+    EXPECT_EQ(vok_csv_finish(reader), VOK_OK);
+    ASSERT_EQ(vok_csv_next(reader, &record, &got), VOK_OK);
+    ASSERT_EQ(got, 1);
+    ASSERT_EQ(record.field_count, 1u);
+    EXPECT_EQ(std::string(record.fields[0].data, record.fields[0].len), "xy");
+    EXPECT_EQ(record.offset, 2 + second.rfind("xy"));
+    EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_OK);
+    EXPECT_EQ(got, 0);
+    vok_csv_free(reader);
+    if (kHeapIsScripted) {
+      const std::vector<size_t>& sizes = scripted_heap::RequestedSizes();
+      EXPECT_LT(*std::max_element(sizes.begin(), sizes.end()), 1000u);
+      scripted_heap::Reset();
+    }
+  }
+}
+
+TEST(CsvReader, ReadsOnFromTheHoldWhenTheInputEndsBeforeItsRecordsAreTaken) {
+  vok_csv* reader = nullptr;
+  ASSERT_EQ(vok_csv_new(",", 1, 0, 0, &reader), VOK_OK);
+  vok_csv_record record{};
+  int got = 7;
+  ASSERT_EQ(vok_csv_feed(reader, "a,b", 3), VOK_OK);
+  ASSERT_EQ(vok_csv_next(reader, &record, &got), VOK_OK);
+  EXPECT_EQ(got, 0);
+  ASSERT_EQ(vok_csv_feed(reader, "c\nd\ne", 5), VOK_OK);
+  ASSERT_EQ(vok_csv_finish(reader), VOK_OK);
+  std::string shown;
+  while (vok_csv_next(reader, &record, &got) == VOK_OK && got == 1) {
+    shown += "[";
+    for (size_t f = 0; f < record.field_count; ++f)
+      shown += (f ? "|" : "") +
+               std::string(record.fields[f].data, record.fields[f].len);
+    shown += "]@" + std::to_string(record.offset);
+  }
+  EXPECT_EQ(shown, "[a|bc]@0[d]@5[e]@7");
+  vok_csv_free(reader);
 }
 
 TEST(CsvReader, HoldsNoMoreThanTheLimitOfAnOpenQuote) {
@@ -161,10 +223,14 @@ TEST(CsvReader, RefusesBadArguments) {
   vok_csv* reader = nullptr;
   EXPECT_EQ(vok_csv_new(",", 0, 0, 0, &reader), VOK_ERR_EMPTY_PATTERN);
   EXPECT_EQ(vok_csv_new(nullptr, 1, 0, 0, &reader), VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_new(nullptr, 0, 0, 0, &reader), VOK_ERR_EMPTY_PATTERN);
   for (const char* bad : {"\"", "a\r", "\n", ",\","})
     EXPECT_EQ(vok_csv_new(bad, std::strlen(bad), 0, 0, &reader),
               VOK_ERR_ARGUMENT)
         << bad;
+  // A separator over 1 GiB is refused by its length, before it is read.
+  EXPECT_EQ(vok_csv_new(",", kOverLongestSeparator, 0, 0, &reader),
+            VOK_ERR_TOO_LONG);
   EXPECT_EQ(vok_csv_new(",", 1, 4, 0, &reader), VOK_ERR_ARGUMENT);
   EXPECT_EQ(vok_csv_new(",", 1, 0, 0, nullptr), VOK_ERR_ARGUMENT);
   EXPECT_EQ(reader, nullptr) << "untouched on a failure";
@@ -173,6 +239,10 @@ TEST(CsvReader, RefusesBadArguments) {
   vok_csv_record record{};
   int got = 7;
   EXPECT_EQ(vok_csv_feed(reader, nullptr, 1), VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_feed(reader, nullptr, 0), VOK_OK);
+  EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_OK);
+  EXPECT_EQ(got, 0);
+  got = 7;
   EXPECT_EQ(vok_csv_feed(reader, "a\nb\n", 4), VOK_OK);
   EXPECT_EQ(vok_csv_feed(reader, "c\n", 2), VOK_ERR_ARGUMENT)
       << "a block before the last one's records are taken";
@@ -184,6 +254,11 @@ TEST(CsvReader, RefusesBadArguments) {
   uint64_t line = 0, offset = 9;
   EXPECT_EQ(vok_csv_where(reader, nullptr, &offset), VOK_ERR_ARGUMENT);
   EXPECT_EQ(offset, 9u);
+  EXPECT_EQ(vok_csv_where(reader, &line, nullptr), VOK_ERR_ARGUMENT);
+  EXPECT_EQ(line, 0u);
+  EXPECT_EQ(vok_csv_where(nullptr, &line, &offset), VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_next(nullptr, &record, &got), VOK_ERR_ARGUMENT);
+  EXPECT_EQ(got, 1);
   EXPECT_EQ(vok_csv_finish(reader), VOK_OK);
   EXPECT_EQ(vok_csv_feed(reader, "c\n", 2), VOK_ERR_ARGUMENT)
       << "a block after the input's end";
@@ -196,6 +271,8 @@ TEST(CsvReader, RefusesBadArguments) {
   EXPECT_EQ(got, 0);
   EXPECT_EQ(vok_csv_next(reader, &record, &got), VOK_OK);
   EXPECT_EQ(got, 0) << "and so on after the end";
+  EXPECT_EQ(vok_csv_feed(reader, "c\n", 2), VOK_ERR_ARGUMENT)
+      << "a block after the input's end, its records all taken";
   vok_csv_free(reader);
   vok_csv_free(nullptr);
   EXPECT_EQ(vok_csv_feed(nullptr, "", 0), VOK_ERR_ARGUMENT);
@@ -227,6 +304,25 @@ TEST(CsvReader, EveryRefusalOfTheHeapLeavesNothingHeld) {
       break;
     }
   }
+  // A quoted field still open at the input's end, as the first field the
+  // reader marks and after others, on each block size.
+  const std::pair<const char*, const char*> open[] = {
+      {"\"a,b\nc", "[a,b\nc]"}, {"a,b\nc,\"d\ne", "[a|b] [c|d\ne]"}};
+  for (const auto& [text, shown] : open)
+    for (size_t block : kBlocks)
+      for (int refused = 1;; ++refused) {
+        scripted_heap::Reset();
+        scripted_heap::RefuseRequest(refused, false);
+        int status = VOK_OK;
+        const std::vector<Record> out =
+            csv_check::Read(text, ",", VOK_CSV_UNQUOTE, block, 0, &status);
+        EXPECT_EQ(scripted_heap::LiveBlocks(), live) << "request " << refused;
+        if (status == VOK_ERR_NO_MEMORY) continue;
+        EXPECT_EQ(status, VOK_OK);
+        EXPECT_EQ(Shown(out), shown)
+            << "request " << refused << ", blocks of " << block;
+        if (scripted_heap::RequestCount() < refused) break;
+      }
   scripted_heap::Reset();
   // A reader the heap refused stays refused.
   vok_csv* reader = nullptr;
@@ -332,6 +428,127 @@ TEST(CsvSplit, RefusesBadArguments) {
   block.line_start = 2;
   EXPECT_EQ(vok_csv_block_starts(&block, 1, 4, starts), VOK_ERR_ARGUMENT)
       << "blocks that do not start at the text's start";
+  EXPECT_EQ(vok_csv_block_starts(nullptr, 1, 4, starts), VOK_ERR_ARGUMENT);
+  block.line_start = 0;
+  EXPECT_EQ(vok_csv_block_starts(&block, 1, 4, nullptr), VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_block_starts(nullptr, 0, 4, nullptr), VOK_OK)
+      << "no blocks, nothing to write";
+  EXPECT_EQ(starts[0], 9u);
+
+  // What both functions refuse alike: the text, the separator, the flags.
+  struct Bad {
+    const char* what;
+    const char* text;
+    size_t textLen;
+    const char* sep;
+    size_t sepLen;
+    unsigned flags;
+    int status;
+  };
+  const Bad bad[] = {
+      {"no text", nullptr, 4, ",", 1, 0, VOK_ERR_ARGUMENT},
+      {"no separator", "a\nb\n", 4, nullptr, 1, 0, VOK_ERR_ARGUMENT},
+      {"no separator, of no length", "a\nb\n", 4, nullptr, 0, 0,
+       VOK_ERR_EMPTY_PATTERN},
+      {"an empty separator", "a\nb\n", 4, ",", 0, 0, VOK_ERR_EMPTY_PATTERN},
+      {"a separator over 1 GiB", "a\nb\n", 4, ",", kOverLongestSeparator, 0,
+       VOK_ERR_TOO_LONG},
+      {"a line end in the separator", "a\nb\n", 4, ",\r", 2, 0,
+       VOK_ERR_ARGUMENT},
+      {"an unknown flag", "a\nb\n", 4, ",", 1, 8, VOK_ERR_ARGUMENT},
+      {"unquoting", "a\nb\n", 4, ",", 1, VOK_CSV_UNQUOTE, VOK_ERR_ARGUMENT},
+  };
+  for (const Bad& b : bad) {
+    cuts[0] = 1;
+    EXPECT_EQ(vok_csv_record_starts(b.text, b.textLen, b.sep, b.sepLen, b.flags,
+                                    cuts, 1, starts),
+              b.status)
+        << b.what;
+    EXPECT_EQ(vok_csv_scan_block(b.text, b.textLen, b.sep, b.sepLen, b.flags, 0,
+                                 2, &block),
+              b.status)
+        << b.what;
+    EXPECT_EQ(starts[0], 9u) << b.what;
+    EXPECT_EQ(block.line_start, 0u) << b.what;
+  }
+  EXPECT_EQ(vok_csv_record_starts("a\nb\n", 4, ",", 1, 0, nullptr, 1, starts),
+            VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_record_starts("a\nb\n", 4, ",", 1, 0, cuts, 1, nullptr),
+            VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_record_starts(nullptr, 0, ",", 1, 0, nullptr, 0, nullptr),
+            VOK_OK)
+      << "no cuts, nothing to write";
+  EXPECT_EQ(vok_csv_scan_block("a\nb\n", 4, ",", 1, 0, 0, 5, &block),
+            VOK_ERR_ARGUMENT)
+      << "a block past the text's end";
+  EXPECT_EQ(vok_csv_scan_block("a\nb\n", 4, ",", 1, 0, 0, 2, nullptr),
+            VOK_ERR_ARGUMENT);
+  EXPECT_EQ(vok_csv_scan_block(nullptr, 0, ",", 1, 0, 0, 0, &block), VOK_OK)
+      << "no text";
+  EXPECT_EQ(block.line_start, 0u);
+  EXPECT_EQ(starts[0], 9u);
+}
+
+TEST(CsvSplit, EveryRefusalOfTheHeapIsReportedAndLeavesNothingHeld) {
+  VOK_SKIP_UNLESS_HEAP_IS_SCRIPTED();
+  // A folded separator with a letter and a double-byte character ending in
+  // one: its search holds buffers of the heap.
+  const std::string sep =
+      "x\x83"
+      "A";
+  const std::string text = "a" + sep + "\"b\nc\"\nd" + sep + "e\n\"f\n";
+  const uint64_t cuts[] = {2, 6, 12};
+  const size_t from = 3, to = text.size() - 2;
+  uint64_t expected[3];
+  ASSERT_EQ(
+      vok_csv_record_starts(text.data(), text.size(), sep.data(), sep.size(),
+                            VOK_FOLD_ASCII, cuts, 3, expected),
+      VOK_OK);
+  vok_csv_block expectedBlock{};
+  ASSERT_EQ(vok_csv_scan_block(text.data(), text.size(), sep.data(), sep.size(),
+                               VOK_FOLD_ASCII, from, to, &expectedBlock),
+            VOK_OK);
+  const int live = scripted_heap::LiveBlocks();
+  for (int refused = 1;; ++refused) {
+    scripted_heap::Reset();
+    scripted_heap::RefuseRequest(refused, false);
+    uint64_t starts[3] = {99, 99, 99};
+    const int status =
+        vok_csv_record_starts(text.data(), text.size(), sep.data(), sep.size(),
+                              VOK_FOLD_ASCII, cuts, 3, starts);
+    EXPECT_EQ(scripted_heap::LiveBlocks(), live) << "request " << refused;
+    if (status == VOK_ERR_NO_MEMORY) {
+      EXPECT_EQ(starts[0], 99u) << "request " << refused;
+      continue;
+    }
+    EXPECT_EQ(status, VOK_OK);
+    EXPECT_TRUE(std::equal(starts, starts + 3, expected));
+    EXPECT_GT(refused, 4);
+    break;
+  }
+  for (int refused = 1;; ++refused) {
+    scripted_heap::Reset();
+    scripted_heap::RefuseRequest(refused, false);
+    vok_csv_block block{};
+    block.line_start = 99;
+    const int status =
+        vok_csv_scan_block(text.data(), text.size(), sep.data(), sep.size(),
+                           VOK_FOLD_ASCII, from, to, &block);
+    EXPECT_EQ(scripted_heap::LiveBlocks(), live) << "request " << refused;
+    if (status == VOK_ERR_NO_MEMORY) {
+      EXPECT_EQ(block.line_start, 99u) << "request " << refused;
+      continue;
+    }
+    EXPECT_EQ(status, VOK_OK);
+    EXPECT_EQ(block.line_start, expectedBlock.line_start);
+    for (int inside = 0; inside < 2; ++inside) {
+      EXPECT_EQ(block.first_start[inside], expectedBlock.first_start[inside]);
+      EXPECT_EQ(block.inside_after[inside], expectedBlock.inside_after[inside]);
+    }
+    EXPECT_GT(refused, 2);
+    break;
+  }
+  scripted_heap::Reset();
 }
 
 }  // namespace
