@@ -557,4 +557,17 @@ exit "$status"
 # validation's block loop takes a lead byte that ends the blocks as whole
 <<< if (i == n || !IsSjisTrail(text[i])) return {true, i - 1};
 >>> if (i == n) return {true, i - 1};
+
+# the library's CSV reader keeps the fields of the record before
+<<<     c->marks.size = 0;
+>>>     (void)0;
+
+# the library's CSV reader ends a quoted field at a doubled quote
+<<<         if (quote + 1 < avail && text[quote + 1] == '"') {
+>>>         if (false && quote + 1 < avail && text[quote + 1] == '"') {
+
+# the library's CSV reader names the line after a record's first
+<<<     c->recordLine = c->line;
+>>>     c->recordLine = c->line + 1;
+
 __FAULTS__
