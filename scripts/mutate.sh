@@ -522,9 +522,17 @@ exit "$status"
 <<< max - got >= FlattenedWrites<V, Out>(Popcount(m))) {
 >>> max - got >= Popcount(m)) {
 
-# the AVX-512 flatten writes a group of eight for a block without a bit
-<<< if (m == 0) return;
->>> if (m == 0) {}
+# a batch's block loop flattens a block when fewer than a block's writes are left
+<<< if (max - got < kBlock) return leave(m, b);
+>>> if (max - got < kBlock - 8) return leave(m, b);
+
+# a block without a hit is taken as writing nothing, though its flatten writes a group
+<<< return count == 0 ? step : (count + step - 1) / step * step;
+>>> return count == 0 ? 0 : (count + step - 1) / step * step;
+
+# the scalar flatten stops a group early on a block of 4k + 1 hits
+<<< } while (i < count);
+>>> } while (i + 1 < count);
 
 # the AVX-512 flatten's later groups of eight repeat its first
 <<< reinterpret_cast<const __m128i*>(spill + i);
