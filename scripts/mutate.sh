@@ -519,12 +519,16 @@ exit "$status"
 === every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
 
 # a batch's last block flattened in place though its writes do not fit
-<<< max - got >= FlattenedWrites<V, Out>(Popcount(m))) {
+<<< max - got >= FlattenedWrites<V, uint32_t>(Popcount(m))) {
 >>> max - got >= Popcount(m)) {
 
-# a batch's block loop flattens a block when fewer than a block's writes are left
-<<< if (max - got < kBlock) return leave(m, b);
->>> if (max - got < kBlock - 8) return leave(m, b);
+# the whole blocks' loop flattens a block when fewer than a block's writes are left
+<<< if (max - got < kBlock) return LeavePending(s, m, b);
+>>> if (max - got < kBlock - 8) return LeavePending(s, m, b);
+
+# the 32-bit batch flattens a block when fewer than a block's writes are left
+<<< if (max - got < kBlock) return take(m, b, shape);
+>>> if (max - got < kBlock - 8) return take(m, b, shape);
 
 # a block without a hit is taken as writing nothing, though its flatten writes a group
 <<< return count == 0 ? step : (count + step - 1) / step * step;
