@@ -132,8 +132,11 @@ export class CsvReader {
   /** The records the chunk completes (views of it: keep it unchanged while
    * they are in use). */
   feed(chunk: Uint8Array): CsvRecord<Buffer | Uint8Array>[];
-  /** The input has ended: the records left. */
+  /** The input has ended: the records left; the reader is then released. */
   finish(): CsvRecord<Buffer | Uint8Array>[];
+  /** Releases a reader given up before finish(); feed() and finish() then
+   * throw ERR_VOKSTR_FINISHED. */
+  close(): void;
 }
 
 /** The records of a stream of chunks (a Readable, or any iterable or async

@@ -212,13 +212,20 @@ function recordsOf(block, [meta, copies], into) {
  * record's line (from 1) and byte offset as its line and offset. */
 function csvRows(text, options) {
   const t = bytesOf(text, 'text');
-  const read = native.csvRead(csvReaderOf(options), t, true);
-  if (read[2] >= 0) throw tooLong(read[2], read[3]);
-  return recordsOf(t, read, []);
+  const reader = csvReaderOf(options);
+  try {
+    const read = native.csvRead(reader, t, true);
+    if (read[2] >= 0) throw tooLong(read[2], read[3]);
+    return recordsOf(t, read, []);
+  } finally {
+    native.csvFree(reader);
+  }
 }
 
 /** A CSV reader over a text given in chunks, holding at most one record:
- * feed(chunk) gives the records the chunk completes, finish() the last. */
+ * feed(chunk) gives the records the chunk completes, finish() the last.
+ * The reader's memory is released when finish() has given the last
+ * records, or by close() (for a reader given up early). */
 class CsvReader {
   #reader;
   #pending = false; // a record over the limit stopped the last read
@@ -230,7 +237,7 @@ class CsvReader {
 
   #read(block, last) {
     if (this.#finished) {
-      const error = new Error('The CSV reader has finished');
+      const error = new Error('The CSV reader has finished or was closed');
       error.code = 'ERR_VOKSTR_FINISHED';
       throw error;
     }
@@ -243,7 +250,7 @@ class CsvReader {
       this.#ended ||= end;
       this.#step(block, end, records);
     }
-    this.#finished = last;
+    if (last) this.close();
     return records;
   }
 
@@ -269,14 +276,25 @@ class CsvReader {
   finish() {
     return this.#read(undefined, true);
   }
+
+  /** Releases the reader now; feed() and finish() then throw. */
+  close() {
+    this.#finished = true;
+    native.csvFree(this.#reader);
+  }
 }
 
 /** The CSV records of a stream of Buffers (a Readable, or any iterable
  * or async iterable of chunks), one at a time. */
 async function* csvRecords(chunks, options) {
   const reader = new CsvReader(options);
-  for await (const chunk of chunks) yield* reader.feed(chunk);
-  yield* reader.finish();
+  try {
+    for await (const chunk of chunks) yield* reader.feed(chunk);
+    yield* reader.finish();
+  } finally {
+    // Also when the loop over the records stops early or throws.
+    reader.close();
+  }
 }
 
 module.exports = {

@@ -94,6 +94,19 @@ if [ "$dll_only" = no ]; then
     --max-bytes "$slow_max" --min-time "$min_time"
 fi
 
+# The other tree's native build is RelWithDebInfo (-O2), this one's bench
+# build Release (-O3): a comparison with it is not like for like, so say
+# so where the figures land as well as on the terminal.
+unlike_build() {
+  case "$1" in
+    */build/native/*)
+      msg="--against: $against has no bench build; comparing with its native (-O2) build, not like for like"
+      echo "   $msg" >&2
+      echo "${3-}$msg" >>"$2"
+      ;;
+  esac
+}
+
 # The C library's jobs that hand out or rewrite occurrences (search from
 # an offset, batches, find_all, replace, the count on a malloc'd text),
 # beside memcpy, with the other tree's libvokstr.so in the same process.
@@ -107,6 +120,7 @@ if [ "$dll_only" = no ]; then
     fi
   done
   : >"$results/capi_jobs.txt"
+  unlike_build "$other_lib" "$results/capi_jobs.txt" "# "
   for mb in $capi_mb; do
     for job in walk run8 hits replace align; do
       # shellcheck disable=SC2086
@@ -133,6 +147,7 @@ other_plugin() {
         *.dll:/*) echo "--against=Z:$against/$path" ;;
         *) echo "--against=$against/$path" ;;
       esac
+      unlike_build "$against/$path" "$results/dll-notes.txt"
       return 0
     fi
   done

@@ -2,6 +2,7 @@
  * wrapper's checked arguments (Uint8Arrays, flags, offsets as numbers) and
  * gives the C library's answer; a status becomes an exception. */
 #include <node_api.h>
+#include <stdatomic.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -309,11 +310,29 @@ static napi_value Inspect(napi_env env, napi_callback_info info) {
   return result;
 }
 
-/* A CSV reader held by a JavaScript object: freed when it is collected. */
-static void csv_release(napi_env env, void* reader, void* hint) {
+/* A CSV reader held by a JavaScript object: released by csvFree as soon
+ * as the JavaScript side is done with it (the C reader may hold a record
+ * of up to its limit, which the collector does not see), or else when the
+ * object is collected. `live` counts the readers not yet released, for the
+ * tests. */
+typedef struct {
+  vok_csv* reader;
+} CsvBox;
+
+static atomic_long live_readers;
+
+static void csv_close(CsvBox* box) {
+  if (!box->reader) return;
+  vok_csv_free(box->reader);
+  box->reader = NULL;
+  atomic_fetch_sub(&live_readers, 1);
+}
+
+static void csv_release(napi_env env, void* box, void* hint) {
   (void)env;
   (void)hint;
-  vok_csv_free(reader);
+  csv_close(box);
+  free(box);
 }
 
 /* separator, flags, limit (0: the default): a reader, as an external. */
@@ -323,21 +342,51 @@ static napi_value CsvNew(napi_env env, napi_callback_info info) {
   const void* sep;
   uint32_t flags = 0;
   double limit = 0;
-  vok_csv* reader = NULL;
+  CsvBox* box;
   int status;
   if (napi_get_cb_info(env, info, &argc, args, NULL, NULL) != napi_ok ||
       argc < 3 || !bytes(env, args[0], &sep, &sep_len) ||
       napi_get_value_uint32(env, args[1], &flags) != napi_ok ||
       napi_get_value_double(env, args[2], &limit) != napi_ok)
     return NULL;
-  status = vok_csv_new(sep, sep_len, flags, (size_t)limit, &reader);
-  if (status) return fail(env, status);
-  if (napi_create_external(env, reader, csv_release, NULL, &result) !=
-      napi_ok) {
-    vok_csv_free(reader);
+  if (!(box = calloc(1, sizeof *box))) return fail(env, VOK_ERR_NO_MEMORY);
+  status = vok_csv_new(sep, sep_len, flags, (size_t)limit, &box->reader);
+  if (status) {
+    free(box);
+    return fail(env, status);
+  }
+  atomic_fetch_add(&live_readers, 1);
+  if (napi_create_external(env, box, csv_release, NULL, &result) != napi_ok) {
+    csv_close(box);
+    free(box);
     return NULL;
   }
   return result;
+}
+
+/* The box of a reader argument, or NULL with a JavaScript error thrown. */
+static CsvBox* box_of(napi_env env, napi_value value) {
+  void* box = NULL;
+  if (napi_get_value_external(env, value, &box) != napi_ok) return NULL;
+  return box;
+}
+
+/* reader: releases the C reader now; later reads are refused. */
+static napi_value CsvFree(napi_env env, napi_callback_info info) {
+  size_t argc = 1;
+  napi_value arg;
+  CsvBox* box;
+  if (napi_get_cb_info(env, info, &argc, &arg, NULL, NULL) != napi_ok ||
+      argc < 1 || !(box = box_of(env, arg)))
+    return NULL;
+  csv_close(box);
+  return NULL;
+}
+
+/* The readers made and not yet released (a check for leaks). */
+static napi_value CsvLive(napi_env env, napi_callback_info info) {
+  (void)info;
+  return number(env, (double)atomic_load(&live_readers));
 }
 
 /* A growing array of doubles: the records' description. */
@@ -411,7 +460,8 @@ static napi_value CsvRead(napi_env env, napi_callback_info info) {
   size_t argc = 3, block_len = 0;
   napi_value args[3], meta, copied, buffer, result;
   napi_valuetype type;
-  void* reader = NULL;
+  CsvBox* box;
+  vok_csv* reader;
   const void* block = NULL;
   bool last = false;
   Doubles d = {NULL, 0, 0};
@@ -421,11 +471,13 @@ static napi_value CsvRead(napi_env env, napi_callback_info info) {
   int status = VOK_OK, got = 1, ok;
   vok_csv_record r;
   if (napi_get_cb_info(env, info, &argc, args, NULL, NULL) != napi_ok ||
-      argc < 3 || napi_get_value_external(env, args[0], &reader) != napi_ok ||
+      argc < 3 || !(box = box_of(env, args[0])) ||
       napi_typeof(env, args[1], &type) != napi_ok ||
       (type != napi_undefined && !bytes(env, args[1], &block, &block_len)) ||
       napi_get_value_bool(env, args[2], &last) != napi_ok)
     return NULL;
+  /* The JavaScript side never reads from a released reader. */
+  if (!(reader = box->reader)) return fail(env, VOK_ERR_ARGUMENT);
   if (type != napi_undefined) status = vok_csv_feed(reader, block, block_len);
   if (status == VOK_OK && last) status = vok_csv_finish(reader);
   while (status == VOK_OK) {
@@ -483,7 +535,8 @@ static napi_value Init(napi_env env, napi_value exports) {
       {"count", Count},     {"find", Find},         {"findAll", FindAll},
       {"replace", Replace}, {"validate", Validate}, {"convert", Convert},
       {"inspect", Inspect}, {"version", Version},   {"kernel", Kernel},
-      {"csvNew", CsvNew},   {"csvRead", CsvRead}};
+      {"csvNew", CsvNew},   {"csvRead", CsvRead},   {"csvFree", CsvFree},
+      {"csvLive", CsvLive}};
   size_t i;
   for (i = 0; i < sizeof functions / sizeof functions[0]; ++i) {
     napi_value fn;

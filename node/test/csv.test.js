@@ -189,6 +189,11 @@ test('bad arguments give the package\'s errors', () => {
       r.finish();
       r.feed(Buffer.from('a'));
     }, 'ERR_VOKSTR_FINISHED'],
+    [() => {
+      const r = new vokstr.CsvReader();
+      r.close();
+      r.finish();
+    }, 'ERR_VOKSTR_FINISHED'],
   ];
   for (const [call, code] of codes) assert.throws(call, (error) => error.code === code, code);
 });
@@ -209,4 +214,50 @@ test('a reader\'s memory stays bounded over a long stream', () => {
     console.log((process.memoryUsage().rss - before) / 1048576);`;
   const grown = Number(execFileSync(process.execPath, ['--expose-gc', '-e', script], { encoding: 'utf8' }));
   assert.ok(grown < 48, `grew by ${grown} MiB`);
+});
+
+// The addon the package loaded (one copy per process): its count of C
+// readers not yet released.
+function liveReaders() {
+  const dir = process.env.VOKSTR || path.join(__dirname, '..');
+  for (const where of [path.join(dir, 'prebuilds', `${process.platform}-${process.arch}`, 'vokstr.node'),
+    path.join(dir, 'build', 'Release', 'vokstr.node')]) {
+    if (fs.existsSync(where)) return require(where).csvLive();
+  }
+  throw new Error(`no addon under ${dir}`);
+}
+
+test('every way of reading releases its C reader, not the collector', async () => {
+  const base = liveReaders();
+  const text = Buffer.from('a,"b""c"\r\n1,2\r\n');
+  const ways = [
+    ['csvRows', () => vokstr.csvRows(text)],
+    ['csvRows over the limit', () => assert.throws(() => vokstr.csvRows(text, { recordLimit: 2 }))],
+    ['CsvReader to finish()', () => {
+      const r = new vokstr.CsvReader();
+      r.feed(text.subarray(0, 5));
+      assert.strictEqual(liveReaders(), base + 1);
+      r.finish();
+    }],
+    ['CsvReader closed early', () => new vokstr.CsvReader().close()],
+    ['csvRecords to the end', async () => {
+      for await (const record of vokstr.csvRecords([text, text])) assert.ok(record);
+    }],
+    ['csvRecords left early', async () => {
+      for await (const record of vokstr.csvRecords([text, text])) if (record) break;
+    }],
+    ['csvRecords of a failing stream', async () => {
+      async function* failing() {
+        yield text;
+        throw new Error('stream broke');
+      }
+      await assert.rejects(async () => {
+        for await (const record of vokstr.csvRecords(failing())) assert.ok(record);
+      }, /stream broke/);
+    }],
+  ];
+  for (const [what, read] of ways) {
+    await read();
+    assert.strictEqual(liveReaders(), base, what);
+  }
 });
