@@ -530,6 +530,10 @@ exit "$status"
 <<< if (max - got < kBlock) return take(m, b, shape);
 >>> if (max - got < kBlock - 8) return take(m, b, shape);
 
+# the 64-bit batch flattens a pending block in place though its writes do not fit
+<<< max - got >= FlattenedWrites<V, uint64_t>(Popcount(left))
+>>> max - got >= Popcount(left)
+
 # a block without a hit is taken as writing nothing, though its flatten writes a group
 <<< return count == 0 ? step : (count + step - 1) / step * step;
 >>> return count == 0 ? 0 : (count + step - 1) / step * step;
