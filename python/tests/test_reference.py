@@ -1,6 +1,8 @@
 """Every function against the cp932 route, over the corpora, for one table
 of separators and patterns."""
 
+import sys
+
 import pytest
 
 import reference as ref
@@ -137,7 +139,7 @@ def _shapes():
 
 @pytest.mark.parametrize("data", _shapes(), ids=lambda d: f"{len(d)}B")
 def test_fields_across_batches(data):
-    for maxsplit in (-1, 0, 1, 4095, 4096, 4097, 20000):
+    for maxsplit in (-1, 0, 1, 4095, 4096, 4097, 20000, sys.maxsize):
         assert (vokstr.split(data, b",", maxsplit) ==
                 data.split(b",", maxsplit))
     rows = [line.split(b",") for line in _lines_of(data)]
@@ -146,3 +148,14 @@ def test_fields_across_batches(data):
     assert vokstr.columns(data, b",") == [
         [row[c] if c < len(row) else None for row in rows]
         for c in range(width)]
+
+
+def test_fields_by_the_million():
+    # Past the size from which the text is scanned without the GIL, in
+    # thousands of batches; one-byte fields are the interpreter's shared
+    # objects, so millions cost little.
+    data = b"a,b\r\n" * 1_000_000
+    assert vokstr.split(data, b",") == data.split(b",")
+    assert vokstr.rows(data, b",") == [[b"a", b"b"]] * 1_000_000
+    assert vokstr.columns(data, b",") == [[b"a"] * 1_000_000,
+                                          [b"b"] * 1_000_000]
