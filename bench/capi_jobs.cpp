@@ -274,10 +274,9 @@ void AddReplace(std::vector<Job>* jobs, const Library& l,
 
 // The same replacement of ',' without the library, into a reused block:
 // a count, then memchr to each ',' with memcpy of the run before it (as a
-// program writes it by hand), or with the runs moved 16 bytes a step
-// (overlapping, no call per run). Blind to characters: right
-// for ',' because it is no trail byte; each result is checked against the
-// library's.
+// program writes it by hand), or with the run moved 16 bytes a step
+// instead of a memcpy call. Blind to characters: right for ',' because it
+// is no trail byte; each result is checked against the library's.
 size_t BlindReplace(const unsigned char* t, size_t n, const char* with,
                     size_t W, bool wide, std::vector<unsigned char>* block) {
   size_t count = 0;
