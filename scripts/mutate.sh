@@ -570,4 +570,8 @@ exit "$status"
 <<<     c->recordLine = c->line;
 >>>     c->recordLine = c->line + 1;
 
+# the wide kernels return with the vector registers' upper halves in use
+<<< if constexpr (ClearsUpperHalves<V>) V::ClearUpperHalves();
+>>> if constexpr (false && ClearsUpperHalves<V>) V::ClearUpperHalves();
+
 __FAULTS__
