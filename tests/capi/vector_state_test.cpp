@@ -67,6 +67,7 @@ TEST_P(VectorStateTest, CallsReturnWithUpperHalvesClear) {
     uint64_t count = 0, replaced = 0;
     size_t at = 0, written = 0, length = 0;
     void* result = nullptr;
+    vok_inspection inspection{};
     std::vector<std::pair<std::string, std::function<int()>>> calls = {
         {"count", [&] { return vok_count(t, n, p.data(), L, 0, &count); }},
         {"find", [&] { return vok_find(t, n, p.data(), L, 0, 0, &at); }},
@@ -85,6 +86,7 @@ TEST_P(VectorStateTest, CallsReturnWithUpperHalvesClear) {
            return st;
          }},
         {"validate", [&] { return vok_validate(t, n, &at); }},
+        {"inspect", [&] { return vok_inspect(t, n, &inspection); }},
     };
     struct Replacing {
       const char* name;
