@@ -140,6 +140,8 @@ TEST_P(CapiPiecesTest, RunsOfOneLowByteMatchTheModel) {
         "\x81" + std::string(3 * L, b) + "\x81",
         std::string(130, b) + "\x95" + std::string(L, b),
         "ab" + std::string(200, b),
+        // A b among the text's last L - 1 bytes, found by the look ahead.
+        "x" + std::string(62, 'y') + b + "yy",
     };
     std::string shortRuns;  // runs of L - 1, then one of L far on
     for (int i = 0; i < 40; ++i) shortRuns += std::string(L - 1, b) + "x";
