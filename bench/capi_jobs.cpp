@@ -241,10 +241,11 @@ void AddWalks(std::vector<Job>* jobs, const Library& l, const std::string& text,
                            got == total && SumOf(out, got) == want.sum;
                        return Outcome{sec, ok ? nullptr : "wrong answer"};
                      }});
-  if (withFind)
+  if (withFind) {
     jobs->push_back({"find per hit from last+L", &l,
                      FindPerHit(l, text, pattern, want, buffer)});
-  jobs->back().against = "find_all every offset";
+    jobs->back().against = "find_all every offset";
+  }
 }
 
 // A caller's block, reused from call to call.
