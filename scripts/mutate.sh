@@ -497,9 +497,33 @@ exit "$status"
 <<< if (!StartSearchCursor(&s->cursor, q, from < q.n ? from : q.n)) {
 >>> if (!StartSearchCursor(&s->cursor, q, from < q.n ? from : q.n)) { return VOK_ERR_NO_MEMORY;
 
-# the module's split keeps its offsets on success
-<<< : vok_py_fail(status, "separator");
->>> : vok_py_fail(status, "separator"); if (list != NULL) found.at = NULL;
+# the module's split, rows and columns keep their batch of offsets
+<<<   free(walk->at);
+>>>   (void)walk->at;
+
+# a batch's offsets not yet taken dropped when the next is fetched
+<<<   memmove(walk->at, walk->at + walk->i, (walk->n - walk->i) * sizeof *walk->at);
+>>>   (void)0;
+
+# the module's split counts only what its first batch holds
+<<<         (maxsplit < 0 || (uint64_t)maxsplit > cuts)) {
+>>>         (maxsplit < 0 && (uint64_t)maxsplit > cuts)) {
+
+# a line's separators past the batch left unfetched
+<<<   while (!walk->done &&
+>>>   while (0 &&
+
+# a separator that ends on the CR left out taken for the next line's
+<<<   while (walk->i < walk->n && walk->at[walk->i] < fields->line.next) {
+>>>   while (0) {
+
+# a column added late holds no None for the lines before
+<<<     for (size_t above = 0; above < r; ++above) {
+>>>     for (size_t above = 0; above < r * 0; ++above) {
+
+# a field's reference kept when it is added to its list
+<<<   int added = PyList_Append(list, item) == 0;
+>>>   int added = PyList_Append(list, item) == 0; Py_INCREF(item);
 
 # the module's find_all keeps its offsets on an error
 <<<     vok_py_offsets_free(&found);
