@@ -11,13 +11,21 @@ Each line: the job, the best seconds of each build, before / after
 (above 1: the second build is faster) and each build's ratio to a memmove
 of the same bytes into a kept buffer. Every result is checked equal
 between the builds first; a job whose results differ says so instead.
+Below split, rows and columns, the route Python users take for the same
+result (bytes.split; per line; columns through zip; csv.reader over the
+decoded text, in two rounds: it is slow), timed in the same run right
+after the builds, the collector off likewise, once checked equal to the
+second build's result: a route that differs is reported as wrong, with
+no time.
 """
 
 import argparse
+import csv
 import ctypes
 import gc
 import importlib.machinery
 import importlib.util
+import io
 import os
 import pathlib
 import sys
@@ -57,6 +65,24 @@ def main():
         "replace , by ;": lambda m: m.replace(data, b",", b";"),
         "count ,": lambda m: m.count(data, b","),
     }
+    def lines():
+        cut = data.split(b"\n")
+        return cut[:-1] if cut[-1] == b"" else cut
+
+    def by_line():
+        return [line.split(b",") for line in lines()]
+
+    # The routes users take today, with what each is checked against.
+    routes = {
+        "split": [("bytes.split", lambda: data.split(b","), None)],
+        "rows": [("bytes.split per line", by_line, None),
+                 ("csv.reader, decoded", lambda: list(csv.reader(
+                     io.StringIO(data.decode("cp932"), newline=""))),
+                  lambda rows: [[f.decode("cp932") for f in row]
+                                for row in rows])],
+        "columns": [("zip of bytes.split per line",
+                     lambda: [list(c) for c in zip(*by_line())], None)],
+    }
     # memcpy of the same bytes into a kept buffer, the ratios' reference.
     kept = ctypes.create_string_buffer(len(data))
     copy = float("inf")
@@ -75,6 +101,14 @@ def main():
         if results[0] != results[1]:
             print(f"{name:16} the builds' results differ")
             continue
+        timed = []
+        for route, run, expect in routes.get(name, []):
+            want = expect(results[1]) if expect else results[1]
+            if run() != want:
+                print(f"  {route:30} wrong: its result differs")
+            else:
+                timed.append((route, run))
+            del want
         del results
         best = [float("inf")] * 2
         for _ in range(args.rounds):
@@ -90,6 +124,20 @@ def main():
         print(f"{name:16} before {best[0]:.4f} s  after {best[1]:.4f} s  "
               f"before/after {best[0] / best[1]:.2f}  memmove/job "
               f"{copy / best[0]:.3f} -> {copy / best[1]:.3f}")
+        for route, run in timed:
+            # csv.reader takes seconds a round: two rounds are enough.
+            rounds = 2 if route.startswith("csv") else args.rounds
+            seconds = float("inf")
+            for _ in range(rounds):
+                gc.collect()
+                gc.disable()
+                t0 = time.perf_counter()
+                result = run()
+                seconds = min(seconds, time.perf_counter() - t0)
+                gc.enable()
+                del result
+            print(f"  {route:30} {seconds:.4f} s  route/after "
+                  f"{seconds / best[1]:.2f}")
 
 
 if __name__ == "__main__":

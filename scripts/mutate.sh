@@ -497,9 +497,33 @@ exit "$status"
 <<< if (!StartSearchCursor(&s->cursor, q, from < q.n ? from : q.n)) {
 >>> if (!StartSearchCursor(&s->cursor, q, from < q.n ? from : q.n)) { return VOK_ERR_NO_MEMORY;
 
-# the module's split keeps its offsets on success
-<<< : vok_py_fail(status, "separator");
->>> : vok_py_fail(status, "separator"); if (list != NULL) found.at = NULL;
+# the module's split, rows and columns keep their batch of offsets
+<<<   free(walk->at);
+>>>   (void)walk->at;
+
+# a batch's offsets not yet taken dropped when the next is fetched
+<<<   memmove(walk->at, walk->at + walk->i, (walk->n - walk->i) * sizeof *walk->at);
+>>>   (void)0;
+
+# the module's split counts only what its first batch holds
+<<<         (maxsplit < 0 || (uint64_t)maxsplit > cuts)) {
+>>>         (maxsplit < 0 && (uint64_t)maxsplit > cuts)) {
+
+# a line's separators past the batch left unfetched
+<<<   while (!walk->done &&
+>>>   while (0 &&
+
+# a separator that ends on the CR left out taken for the next line's
+<<<   while (walk->i < walk->n && walk->at[walk->i] < fields->line.next) {
+>>>   while (0) {
+
+# a column added late holds no None for the lines before
+<<<     for (size_t above = 0; above < r; ++above) {
+>>>     for (size_t above = 0; above < r * 0; ++above) {
+
+# a field's reference kept when it is added to its list
+<<<   int added = PyList_Append(list, item) == 0;
+>>>   int added = PyList_Append(list, item) == 0; Py_INCREF(item);
 
 # the module's find_all keeps its offsets on an error
 <<<     vok_py_offsets_free(&found);
@@ -541,6 +565,34 @@ exit "$status"
 # a resume takes a run of letters for a run of one low byte
 <<< if (b >= 0x40) return false;
 >>> if (b >= 0x80) return false;
+
+# a find inside a run of one low byte takes the wrong parity of its start
+<<< const size_t into = RemainderOf(from - s, L);
+>>> const size_t into = RemainderOf(from - s + 1, L);
+
+# a find inside a run of one low byte takes a run one byte short of L
+<<< if (end == p + L) return {p, true};
+>>> if (end + 1 >= p + L) return {p, true};
+
+# a find's one-word test of a short pattern compares one byte fewer
+<<< return (Word(p) ^ all) << (64 - 8 * L) == 0;
+>>> return (Word(p) ^ all) << (72 - 8 * L) == 0;
+
+# a find's run start found in the 64 bytes before it one byte late
+<<< return InRun(text, n, b, L, from, from - 64 + after);
+>>> return InRun(text, n, b, L, from, from - 63 + after);
+
+# a find's run start found past those 64 bytes one byte early
+<<< return at - 64 + after;
+>>> return at - 65 + after;
+
+# a find past the grid looks for the run's end from the grid, where a new run may have begun
+<<< size_t end = from;
+>>> size_t end = from + (p - from);
+
+# a find over many runs too short for the pattern gives up instead of scanning on
+<<< if (shortRuns == kShortRuns) return {p, false};
+>>> if (shortRuns == kShortRuns) return {n, true};
 
 # the look-back for a clean cut misses a possible start just before it
 <<< if (MayStartAt(q, tested)) lowestStart = tested;

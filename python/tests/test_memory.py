@@ -21,6 +21,7 @@ LINE = "表示,ソ\\x|ポ,ab\r\n".encode("cp932")
 DATA = LINE * 200  # 400 commas: the offsets' array grows past its first
 BIG = LINE * 3000  # past the size from which the GIL is released
 INVALID = DATA + b"\x80"
+WIDE = b"x\n" * 3 + b"," * 4500 + b"\r\n" + b"y\n" * 3  # past a batch
 
 
 def _calls():
@@ -42,6 +43,9 @@ def _calls():
         ("split", lambda d: vokstr.split(d, b","), None),
         ("split most", lambda d: vokstr.split(d, b",", 300), None),
         ("split big", lambda d: vokstr.split(BIG, b"\r\n"), None),
+        # More separators than one batch of the search's offsets.
+        ("split batches", lambda d: vokstr.split(BIG, b","), None),
+        ("split most batches", lambda d: vokstr.split(BIG, b",", 5000), None),
         ("split empty", lambda d: vokstr.split(d, b""), ValueError),
         ("split str", lambda d: vokstr.split(d, "|"), TypeError),
         ("replace", lambda d: vokstr.replace(d, b",", b";;"), None),
@@ -50,9 +54,11 @@ def _calls():
         ("replace new str", lambda d: vokstr.replace(d, b",", ";"), TypeError),
         ("rows", lambda d: vokstr.rows(d, b","), None),
         ("rows lf", lambda d: vokstr.rows(d, b"\n"), None),
+        ("rows wide", lambda d: vokstr.rows(WIDE, b","), None),
         ("rows empty", lambda d: vokstr.rows(d, b""), ValueError),
         ("rows str", lambda d: vokstr.rows(d, ","), TypeError),
         ("columns", lambda d: vokstr.columns(d, b",", fold=True), None),
+        ("columns wide", lambda d: vokstr.columns(WIDE, b","), None),
         ("columns empty", lambda d: vokstr.columns(d, b""), ValueError),
         ("columns str", lambda d: vokstr.columns("表示", b","), TypeError),
         ("validate", lambda d: vokstr.validate(d), None),

@@ -1,6 +1,8 @@
 """Every function against the cp932 route, over the corpora, for one table
 of separators and patterns."""
 
+import sys
+
 import pytest
 
 import reference as ref
@@ -105,3 +107,55 @@ def test_validate():
     for bad, at in ((b"ab\x80", 2), (b"\xa0", 0), (b"a\xfd", 1),
                     (b"a\x95", 1), (b"\x95\x0a", 0), (good + b"\xff", len(good))):
         assert vokstr.validate(bad) == at
+
+
+def _lines_of(data):
+    """bytes' own lines as rows and columns cut them: at LF, a CR before
+    it left out, no line after a final LF."""
+    lines = data.split(b"\n")
+    if lines[-1] == b"":
+        lines.pop()
+    return [line[:-1] if line.endswith(b"\r") else line for line in lines]
+
+
+# Shapes around the batches the separators are handed out in (4,096 at a
+# time): counts on each side of one and several batches, a line holding
+# more separators than a batch after lines of a few (so that a batch
+# ends inside it), one-byte and empty fields, separators at both ends,
+# ragged lines whose longest comes last (a column added late), a CR at
+# a batch's edge.
+def _shapes():
+    yield b""
+    yield b","
+    yield b"abc"
+    for n in (4095, 4096, 4097, 3 * 4096 + 1):
+        yield b"x," * n
+        yield b"," * n + b"y"
+    yield b"a,b\r\n" * 3000 + b"," * 10000 + b"\r\n" + b"c,d\n" * 3000
+    yield b"".join(b"f" * (i % 3) + b",\r\n" * (i % 2) for i in range(20000))
+    yield b"1\n" * 5000 + b"1,2,3,4,5\n" + b"\n" * 5000
+    yield b",x\r" * 5000 + b"\n"
+
+
+@pytest.mark.parametrize("data", _shapes(), ids=lambda d: f"{len(d)}B")
+def test_fields_across_batches(data):
+    for maxsplit in (-1, 0, 1, 4095, 4096, 4097, 20000, sys.maxsize):
+        assert (vokstr.split(data, b",", maxsplit) ==
+                data.split(b",", maxsplit))
+    rows = [line.split(b",") for line in _lines_of(data)]
+    assert vokstr.rows(data, b",") == rows
+    width = max(map(len, rows), default=0)
+    assert vokstr.columns(data, b",") == [
+        [row[c] if c < len(row) else None for row in rows]
+        for c in range(width)]
+
+
+def test_fields_by_the_million():
+    # Past the size from which the text is scanned without the GIL, in
+    # thousands of batches; one-byte fields are the interpreter's shared
+    # objects, so millions cost little.
+    data = b"a,b\r\n" * 1_000_000
+    assert vokstr.split(data, b",") == data.split(b",")
+    assert vokstr.rows(data, b",") == [[b"a", b"b"]] * 1_000_000
+    assert vokstr.columns(data, b",") == [[b"a"] * 1_000_000,
+                                          [b"b"] * 1_000_000]
