@@ -622,4 +622,13 @@ exit "$status"
 <<<     c->recordLine = c->line;
 >>>     c->recordLine = c->line + 1;
 
+# the wide kernels return with the vector registers' upper halves in use
+<<< if constexpr (ClearsUpperHalves<V>) V::ClearUpperHalves();
+>>> if constexpr (false && ClearsUpperHalves<V>) V::ClearUpperHalves();
+
+# validation's AVX2 loops return with the vector registers' upper halves in use
+<<< const BlocksRead read = FirstInvalidInBlocks(text, n);
+>>> const BlocksRead read = FirstInvalidInBlocks(text, n); if (n > 0) return read;
+=== the native build's loop happens to leave the upper halves clear by itself; under the asan preset's build it does not, and VectorStateTest fails
+
 __FAULTS__
