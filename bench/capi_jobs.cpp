@@ -11,10 +11,12 @@
 //           the last hit + 2), one vok_find per hit, the cursor by 1,024
 //   run8    a text of '8' only, pattern "88": one vok_find_all, the cursor
 //           by 1,024, batches of 1,024 resumed without the cursor
-//   hits    the corpus (repeated to SIZE_MB): vok_count and one
-//           vok_find_all of LF, ',' and '\'
+//   hits    the corpus (repeated to SIZE_MB): vok_count, one
+//           vok_find_all and one vok_find per hit of LF, ',' and '\'
 //   replace the corpus: ',' -> ';' and ',' -> ";;" into a reused block,
-//           and ',' -> ';' from the default allocator
+//           and ',' -> ';' from the default allocator; ',' -> ";;" by
+//           two loops without the library (memchr with memcpy of each
+//           run, or with 16-byte moves), once, after the last library
 //   align   the corpus in a malloc'd block (as malloc places it) and
 //           64-byte aligned: vok_count of ',' and LF
 // The kernel is the library's own choice, or VOKSTR_FORCE_KERNEL's; a
@@ -22,7 +24,8 @@
 // one file, under two paths, to time two kernels of one build side by
 // side).
 // Each line: job, library, best seconds, best memcpy seconds, ratio
-// memcpy/job (above 1 is faster than the copy). A job that gave a wrong
+// memcpy/job (above 1 is faster than the copy); a find per hit also its
+// time over one find_all's of the same hits. A job that gave a wrong
 // answer, or ran past the budget, says so instead of a time.
 #include <dlfcn.h>
 
@@ -104,6 +107,9 @@ struct Job {
   std::function<Outcome(double budget)> run;
   double best = 1e30;
   const char* failure = nullptr;
+  // The job of the same library this one's time is also given against
+  // (a find per hit against one find_all of the same hits), or empty.
+  std::string against{};
 };
 
 // A text's hits as the library's one call gives them, for the checks.
@@ -155,6 +161,33 @@ Hits AllHits(const Library& l, const std::string& text, const char* pattern) {
   h.offsets.resize(written);
   h.sum = SumOf(h.offsets.data(), written);
   return h;
+}
+
+// One vok_find per hit, each from the last hit + L, checked against `want`.
+std::function<Outcome(double)> FindPerHit(
+    const Library& l, const std::string& text, const char* pattern,
+    const Hits& want, std::shared_ptr<std::vector<uint64_t>> buffer) {
+  const size_t L = std::strlen(pattern);
+  const auto* t = text.data();
+  const size_t n = text.size();
+  const size_t total = want.offsets.size();
+  return [=, &l](double budget) {
+    uint64_t* out = buffer->data();
+    size_t from = 0, got = 0, at = 0;
+    const double t0 = Now();
+    for (;;) {
+      l.find(t, n, pattern, L, 0, from, &at);
+      if (at == n) break;
+      if (got == total) return Outcome{0, "wrong answer"};
+      out[got++] = at;
+      from = at + L;
+      if ((got & 0xFFFF) == 0 && Now() - t0 > budget)
+        return Outcome{0, "over the budget"};
+    }
+    const double s = Now() - t0;
+    const bool ok = got == total && SumOf(out, got) == want.sum;
+    return Outcome{s, ok ? nullptr : "wrong answer"};
+  };
 }
 
 // Jobs that hand out every hit of `pattern`, each checked against `want`.
@@ -210,25 +243,11 @@ void AddWalks(std::vector<Job>* jobs, const Library& l, const std::string& text,
                            got == total && SumOf(out, got) == want.sum;
                        return Outcome{sec, ok ? nullptr : "wrong answer"};
                      }});
-  if (withFind)
-    jobs->push_back({"find per hit from last+L", &l, [=, &l](double budget) {
-                       uint64_t* out = buffer->data();
-                       size_t from = 0, got = 0, at = 0;
-                       const double t0 = Now();
-                       for (;;) {
-                         l.find(t, n, pattern, L, 0, from, &at);
-                         if (at == n) break;
-                         if (got == total) return Outcome{0, "wrong answer"};
-                         out[got++] = at;
-                         from = at + L;
-                         if ((got & 0xFFFF) == 0 && Now() - t0 > budget)
-                           return Outcome{0, "over the budget"};
-                       }
-                       const double s = Now() - t0;
-                       const bool ok =
-                           got == total && SumOf(out, got) == want.sum;
-                       return Outcome{s, ok ? nullptr : "wrong answer"};
-                     }});
+  if (withFind) {
+    jobs->push_back({"find per hit from last+L", &l,
+                     FindPerHit(l, text, pattern, want, buffer)});
+    jobs->back().against = "find_all every offset";
+  }
 }
 
 // A caller's block, reused from call to call.
@@ -268,6 +287,79 @@ void AddReplace(std::vector<Job>* jobs, const Library& l,
                      if (!reused) std::free(result);
                      return Outcome{s, ok ? nullptr : "wrong answer"};
                    }});
+}
+
+// The same replacement of ',' without the library, into a reused block:
+// a count, then memchr to each ',' with memcpy of the run before it (as a
+// program writes it by hand), or with the run moved 16 bytes a step
+// instead of a memcpy call. Blind to characters: right for ',' because it
+// is no trail byte; each result is checked against the library's.
+size_t BlindReplace(const unsigned char* t, size_t n, const char* with,
+                    size_t W, bool wide, std::vector<unsigned char>* block) {
+  size_t count = 0;
+  for (size_t i = 0; i < n; ++i) count += t[i] == ',';
+  const size_t length = n + count * W - count;
+  if (block->size() < length + 32) block->resize(length + 32);
+  unsigned char* const out = block->data();
+  size_t from = 0, written = 0;
+  for (;;) {
+    const auto* hit =
+        static_cast<const unsigned char*>(std::memchr(t + from, ',', n - from));
+    const size_t at = hit == nullptr ? n : static_cast<size_t>(hit - t);
+    if (wide && n - at >= 16) {
+      for (size_t j = 0; j < at - from; j += 16)
+        std::memcpy(out + written + j, t + from + j, 16);
+    } else {
+      std::memcpy(out + written, t + from, at - from);
+    }
+    written += at - from;
+    if (hit == nullptr) break;
+    std::memcpy(out + written, with, W);
+    written += W;
+    from = at + 1;
+  }
+  return written;
+}
+
+void AddBlindReplace(std::vector<Job>* jobs, const Library& l,
+                     const std::string& text, const char* with, bool wide,
+                     const std::string& name) {
+  const size_t W = std::strlen(with);
+  void* want = nullptr;
+  size_t wantLength = 0;
+  uint64_t replaced = 0;
+  l.replace(text.data(), text.size(), ",", 1, with, W, 0, UINT64_MAX, nullptr,
+            nullptr, &want, &wantLength, &replaced);
+  auto expected =
+      std::make_shared<std::string>(static_cast<const char*>(want), wantLength);
+  std::free(want);
+  auto block = std::make_shared<std::vector<unsigned char>>();
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  jobs->push_back({name, nullptr, [=](double) {
+                     const double t0 = Now();
+                     const size_t length =
+                         BlindReplace(t, n, with, W, wide, block.get());
+                     const double s = Now() - t0;
+                     const bool ok = length == expected->size() &&
+                                     std::memcmp(block->data(),
+                                                 expected->data(), length) == 0;
+                     return Outcome{s, ok ? nullptr : "wrong answer"};
+                   }});
+}
+
+// "  x<ratio> <name>": the job's time over that of the job it is given
+// against, of the same library, in this run; empty when there is none.
+std::string Against(const std::vector<Job>& jobs, const Job& j) {
+  for (const Job& other : jobs)
+    if (!j.against.empty() && other.lib == j.lib && other.name == j.against &&
+        other.failure == nullptr) {
+      char text[96];
+      std::snprintf(text, sizeof text, "  x%.2f %s", j.best / other.best,
+                    other.name.c_str());
+      return text;
+    }
+  return {};
 }
 
 }  // namespace
@@ -343,11 +435,20 @@ int main(int argc, char** argv) {
                const bool ok = w == total && SumOf(buffer->data(), w) == sum;
                return Outcome{s, ok ? nullptr : "wrong answer"};
              }});
+        jobs.push_back({"find per hit " + shown, &l,
+                        FindPerHit(l, text, p, want, buffer)});
+        jobs.back().against = "find_all " + shown;
       }
     } else if (job == "replace") {
       AddReplace(&jobs, l, text, ";", true, "replace , by ; reused block");
       AddReplace(&jobs, l, text, ";;", true, "replace , by ;; reused block");
       AddReplace(&jobs, l, text, ";", false, "replace , by ; default alloc");
+      if (&l == &libs.back()) {
+        AddBlindReplace(&jobs, l, text, ";;", false,
+                        "blind , by ;; memchr+memcpy");
+        AddBlindReplace(&jobs, l, text, ";;", true,
+                        "blind , by ;; memchr+16B moves");
+      }
     } else if (job == "align") {
       if (mallocBlock == nullptr) {
         mallocBlock = static_cast<unsigned char*>(std::malloc(text.size()));
@@ -401,13 +502,16 @@ int main(int argc, char** argv) {
   std::printf("# %s, %zu bytes, best of %d rounds, memcpy %.6f s\n",
               job.c_str(), text.size(), rounds, bestCopy);
   for (const Job& j : jobs) {
+    // A job without a library is a route that does not use one.
+    const char* path = j.lib != nullptr ? j.lib->path.c_str() : "(no library)";
+    const char* shown = j.lib != nullptr ? j.lib->kernel() : "-";
     if (j.failure != nullptr)
-      std::printf("%-32s %-40s %s %s\n", j.name.c_str(), j.lib->path.c_str(),
-                  j.lib->kernel(), j.failure);
+      std::printf("%-32s %-40s %s %s\n", j.name.c_str(), path, shown,
+                  j.failure);
     else
-      std::printf("%-32s %-40s %s %.6f s  x%.3f memcpy\n", j.name.c_str(),
-                  j.lib->path.c_str(), j.lib->kernel(), j.best,
-                  bestCopy / j.best);
+      std::printf("%-32s %-40s %s %.6f s  x%.3f memcpy%s\n", j.name.c_str(),
+                  path, shown, j.best, bestCopy / j.best,
+                  Against(jobs, j).c_str());
   }
   std::free(mallocBlock);
   std::free(alignedBlock);

@@ -5,6 +5,14 @@
 #include "sjis/debug_check.h"
 #include "sjis/scan_start.h"
 
+namespace {
+
+// The aligning head piece of a search for one occurrence holds at least
+// this many bytes.
+constexpr size_t kOneFindHead = 4096;
+
+}  // namespace
+
 bool StartQueryScan(const Query& q, SeparatorScan* scan) {
   return StartScanOf(scan, q.text, 0, q.P, q.L, q.folds);
 }
@@ -42,6 +50,20 @@ int FindOccurrencesFrom(const Query& q, size_t from, uint64_t* offsets,
   SearchCursor cursor;
   if (!StartSearchCursor(&cursor, q, from)) return VOK_ERR_NO_MEMORY;
   *written = NextSearchHits(&cursor, offsets, capacity);
+  StopSearchCursor(&cursor);
+  return VOK_OK;
+}
+
+int ScanForFirst(const Query& q, size_t from, size_t* at) {
+  SearchCursor cursor;
+  if (!StartSearchCursor(&cursor, q, from)) return VOK_ERR_NO_MEMORY;
+  // One occurrence is wanted, usually a few lines on: a first piece of a
+  // few KiB before the aligned ones, so that the scan is mostly one piece
+  // (a head cut at the first 64-byte boundary cost a fifth of a call).
+  cursor.walk.headAtLeast = kOneFindHead;
+  uint64_t offset = 0;
+  *at = NextSearchHits(&cursor, &offset, 1) == 1 ? static_cast<size_t>(offset)
+                                                 : q.n;
   StopSearchCursor(&cursor);
   return VOK_OK;
 }

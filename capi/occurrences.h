@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "capi/low_byte_run.h"
 #include "capi/piece_walk.h"
 #include "capi/query.h"
+#include "include/vokstr.h"
 #include "sjis/separator_scan.h"
 
 // Starts the scan of a query, before any piece. False when the heap
@@ -26,3 +28,23 @@ void CountOccurrencesIn(const Query& q, SeparatorScan* scan, uint64_t most,
 // after `from` (<= n), in order; *written says how many.
 int FindOccurrencesFrom(const Query& q, size_t from, uint64_t* offsets,
                         size_t capacity, size_t* written);
+
+// The first occurrence at or after `from` (<= n) by the scan into *at, n
+// when there is none.
+int ScanForFirst(const Query& q, size_t from, size_t* at);
+
+// The first occurrence at or after `from` (<= n) into *at, n when there is
+// none. A pattern of one low byte repeated is found from the runs of that
+// byte, unless they are short and many, where the scan goes on.
+inline int FindFirstFrom(const Query& q, size_t from, size_t* at) {
+  size_t scanFrom = from;
+  if (UniformLowByte(q)) {
+    const LowRunFind r = LowRunOccurrenceFrom(q, from);
+    if (r.found) {
+      *at = r.at;
+      return VOK_OK;
+    }
+    scanFrom = r.at;
+  }
+  return ScanForFirst(q, scanFrom, at);
+}

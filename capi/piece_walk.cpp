@@ -1,8 +1,8 @@
 #include "capi/piece_walk.h"
 
 #include <cstdint>
-#include <cstring>
 
+#include "capi/low_byte_run.h"
 #include "sjis/debug_check.h"
 #include "sjis/sjis_chars.h"
 
@@ -65,13 +65,17 @@ constexpr size_t kAlignedFrom = 4096;
 constexpr size_t kAlignTries = 4;
 constexpr size_t kLine = 64;
 
-// The clean cut that ends an aligning head piece from `begin`, or 0.
-size_t AligningCut(const Query& q, size_t begin) {
-  if (q.n - begin <= kAlignedFrom) return 0;
-  const size_t off =
-      (kLine - reinterpret_cast<uintptr_t>(q.text + begin) % kLine) % kLine;
-  if (off == 0) return 0;
-  for (size_t c = begin + off, i = 0; i < kAlignTries; ++i, c += kLine)
+// The clean cut that ends an aligning head piece from `begin` of at least
+// `head` bytes, or 0.
+size_t AligningCut(const Query& q, size_t begin, size_t head) {
+  if (q.n - begin <= kAlignedFrom + head) return 0;
+  const auto at = [&](size_t i) {
+    return reinterpret_cast<uintptr_t>(q.text + i) % kLine;
+  };
+  if (at(begin) == 0) return 0;
+  const size_t from = begin + head;
+  for (size_t c = from + (kLine - at(from)) % kLine, i = 0; i < kAlignTries;
+       ++i, c += kLine)
     if (c - begin <= q.pieceLimit &&
         LatestCleanCut(q, c - 1, c, begin, q.L) == c)
       return c;
@@ -84,7 +88,7 @@ bool NextPiece(PieceWalk* walk, Piece* piece) {
   const Query& q = *walk->query;
   const size_t begin = walk->next;
   if (begin >= q.n) return false;
-  if (const size_t head = AligningCut(q, begin); head != 0) {
+  if (const size_t head = AligningCut(q, begin, walk->headAtLeast); head != 0) {
     *piece = Piece{begin, head, true};
     walk->next = head;
     return true;
@@ -135,42 +139,6 @@ void FinishPiece(PieceWalk* walk, const Piece& piece, size_t lastEnd) {
   }
   walk->next = at;
 }
-
-namespace {
-
-// Whether the pattern is one byte b repeated, with b below 0x40: neither a
-// lead nor a trail byte, so every b starts a character and no pair can
-// take it (spaces, digits, most punctuation). In a run of b the walk then
-// visits the run's first byte and every L-th byte after it, up to the
-// run's last L - 1 bytes.
-bool UniformLowByte(const Query& q) {
-  const unsigned char b = q.P[0];
-  if (b >= 0x40) return false;
-  for (uint32_t j = 1; j < q.L; ++j)
-    if (q.P[j] != b) return false;
-  return true;
-}
-
-// The start of the run of b that ends at `at` (at itself when
-// text[at - 1] is not b), eight bytes a step.
-size_t RunStartBefore(const unsigned char* text, size_t at, unsigned char b) {
-  const uint64_t all = uint64_t{b} * 0x0101010101010101u;
-  while (at >= 8) {
-    uint64_t word;
-    std::memcpy(&word, text + at - 8, 8);
-    const uint64_t diff = word ^ all;
-    if (diff != 0) {
-      // The highest differing byte is the last one before the run.
-      const int top = 63 - __builtin_clzll(diff);  // NOLINT: diff != 0
-      return at - 8 + static_cast<size_t>(top / 8) + 1;
-    }
-    at -= 8;
-  }
-  while (at > 0 && text[at - 1] == b) --at;
-  return at;
-}
-
-}  // namespace
 
 size_t VisitedAtOrBefore(const Query& q, size_t at) {
   VOK_DCHECK(at <= q.n);

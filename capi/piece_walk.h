@@ -25,11 +25,15 @@ struct Piece {
 struct PieceWalk {
   const Query* query;
   size_t next;  // where the next piece begins: a position the walk visits
+  // Bytes a long piece's aligning head holds at least: 0 cuts it at the
+  // first 64-byte boundary; a search for one occurrence, usually near,
+  // takes more so that its scan is one piece.
+  size_t headAtLeast;
 };
 
 // A walk from `start`, which the walk of the whole text visits.
 inline PieceWalk WalkFrom(const Query* query, size_t start) {
-  return PieceWalk{query, start};
+  return PieceWalk{query, start, 0};
 }
 
 // The next piece; false when the text is done.

@@ -66,13 +66,12 @@ int vok_find(const void* text, size_t text_len, const void* pattern,
   const int status = MakeQuery(text, text_len, pattern, pattern_len, flags, &q);
   if (status != VOK_OK) return status;
   if (at == nullptr) return VOK_ERR_ARGUMENT;
-  uint64_t offset = 0;
-  size_t written = 0;
+  size_t found = q.n;
   if (from <= q.n) {
-    const int found = FindOccurrencesFrom(q, from, &offset, 1, &written);
-    if (found != VOK_OK) return found;
+    const int refused = FindFirstFrom(q, from, &found);
+    if (refused != VOK_OK) return refused;
   }
-  *at = written == 1 ? static_cast<size_t>(offset) : text_len;
+  *at = found < q.n ? found : text_len;
   return VOK_OK;
 }
 

@@ -42,6 +42,7 @@ set(VOK_PLUGIN_SOURCES
 # The C library over the core (include/vokstr.h).
 set(VOK_CAPI_SOURCES
   capi/piece_walk.cpp
+  capi/low_byte_run.cpp
   capi/occurrences.cpp
   capi/search_cursor.cpp
   capi/replacement.cpp

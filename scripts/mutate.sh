@@ -582,6 +582,34 @@ exit "$status"
 <<< if (b >= 0x40) return false;
 >>> if (b >= 0x80) return false;
 
+# a find inside a run of one low byte takes the wrong parity of its start
+<<< const size_t into = RemainderOf(from - s, L);
+>>> const size_t into = RemainderOf(from - s + 1, L);
+
+# a find inside a run of one low byte takes a run one byte short of L
+<<< if (end == p + L) return {p, true};
+>>> if (end + 1 >= p + L) return {p, true};
+
+# a find's one-word test of a short pattern compares one byte fewer
+<<< return (Word(p) ^ all) << (64 - 8 * L) == 0;
+>>> return (Word(p) ^ all) << (72 - 8 * L) == 0;
+
+# a find's run start found in the 64 bytes before it one byte late
+<<< return InRun(text, n, b, L, from, from - 64 + after);
+>>> return InRun(text, n, b, L, from, from - 63 + after);
+
+# a find's run start found past those 64 bytes one byte early
+<<< return at - 64 + after;
+>>> return at - 65 + after;
+
+# a find past the grid looks for the run's end from the grid, where a new run may have begun
+<<< size_t end = from;
+>>> size_t end = from + (p - from);
+
+# a find over many runs too short for the pattern gives up instead of scanning on
+<<< if (shortRuns == kShortRuns) return {p, false};
+>>> if (shortRuns == kShortRuns) return {n, true};
+
 # the look-back for a clean cut misses a possible start just before it
 <<< if (MayStartAt(q, tested)) lowestStart = tested;
 >>> if (MayStartAt(q, tested) && tested + 1 < c) lowestStart = tested;
@@ -609,5 +637,14 @@ exit "$status"
 # the library's CSV reader names the line after a record's first
 <<<     c->recordLine = c->line;
 >>>     c->recordLine = c->line + 1;
+
+# the wide kernels return with the vector registers' upper halves in use
+<<< if constexpr (ClearsUpperHalves<V>) V::ClearUpperHalves();
+>>> if constexpr (false && ClearsUpperHalves<V>) V::ClearUpperHalves();
+
+# validation's AVX2 loops return with the vector registers' upper halves in use
+<<< const BlocksRead read = FirstInvalidInBlocks(text, n);
+>>> const BlocksRead read = FirstInvalidInBlocks(text, n); if (n > 0) return read;
+=== the native build's loop happens to leave the upper halves clear by itself; under the asan preset's build it does not, and VectorStateTest fails
 
 __FAULTS__

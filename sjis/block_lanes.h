@@ -81,3 +81,11 @@ concept CopiesSixtyFour = requires(const unsigned char* from,
                                    unsigned char* to) {
   V::Copy64(to, from);
 };
+
+// Kernels whose vectors are wider than 128 bits clear the registers' upper
+// halves before their operations return (vzeroupper), as callers' code
+// built for SSE expects.
+template <typename V>
+concept ClearsUpperHalves = requires {
+  V::ClearUpperHalves();
+};

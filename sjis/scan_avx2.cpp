@@ -31,6 +31,7 @@ struct Avx2Lanes {
   static Vec Splat(unsigned char b) {
     return _mm256_set1_epi8(static_cast<char>(b));
   }
+  static void ClearUpperHalves() { _mm256_zeroupper(); }
   static Vec Eq(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
   static Vec GtS(Vec a, Vec b) { return _mm256_cmpgt_epi8(a, b); }
   static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }

@@ -61,6 +61,7 @@ struct Avx512Lanes {
     return _mm512_maskz_loadu_epi8(_bzhi_u64(~uint64_t{0}, count), p);
   }
   static void Store(unsigned char* p, Vec v) { _mm512_storeu_si512(p, v); }
+  static void ClearUpperHalves() { _mm256_zeroupper(); }
   // Runs between occurrences copy in two 32-byte halves: one 64-byte
   // store per occurrence, always across two cache lines, ran slower.
   static void Copy64(unsigned char* to, const unsigned char* from) {

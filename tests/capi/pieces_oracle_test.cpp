@@ -49,20 +49,27 @@ const std::vector<std::string>& Patterns() {
 
 class CapiPiecesTest : public EachKernelTest {};
 
+// Success, or the first answer that differs from the model's, with the
+// case that gave it.
+testing::AssertionResult MatchesModel(const std::string& text,
+                                      const std::string& pattern, bool folds,
+                                      size_t limit) {
+  const std::string fault = capi_check::Fault(text, pattern, folds, limit);
+  if (fault.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << fault << "\n  text " << Show(text) << "\n  pattern "
+         << Show(pattern) << (folds ? " folded" : " exact") << " pieces of "
+         << limit;
+}
+
 TEST_P(CapiPiecesTest, RandomTextsCutIntoSmallPiecesMatchTheModel) {
   std::mt19937 rng(20261226);
   for (const std::string& pattern : Patterns()) {
     for (int round = 0; round < 12; ++round) {
       const std::string text = RandomText(rng, pattern, 1 + rng() % 300);
       for (bool folds : {true, false}) {
-        for (size_t limit : {size_t{1}, size_t{9}, size_t{64}, kPieceBytes}) {
-          const std::string fault =
-              capi_check::Fault(text, pattern, folds, limit);
-          ASSERT_TRUE(fault.empty())
-              << fault << "\n  text " << Show(text) << "\n  pattern "
-              << Show(pattern) << (folds ? " folded" : " exact")
-              << " pieces of " << limit;
-        }
+        for (size_t limit : {size_t{1}, size_t{9}, size_t{64}, kPieceBytes})
+          ASSERT_TRUE(MatchesModel(text, pattern, folds, limit));
       }
     }
   }
@@ -84,14 +91,8 @@ TEST_P(CapiPiecesTest, PiecesWithoutACleanCutMatchTheModel) {
   };
   for (const auto& [text, pattern] : cases)
     for (bool folds : {true, false})
-      for (size_t limit : {size_t{1}, size_t{17}, size_t{100}}) {
-        const std::string fault =
-            capi_check::Fault(text, pattern, folds, limit);
-        ASSERT_TRUE(fault.empty())
-            << fault << "\n  text " << Show(text) << "\n  pattern "
-            << Show(pattern) << (folds ? " folded" : " exact") << " pieces of "
-            << limit;
-      }
+      for (size_t limit : {size_t{1}, size_t{17}, size_t{100}})
+        ASSERT_TRUE(MatchesModel(text, pattern, folds, limit));
 }
 
 // Pieces wider than the starts one cut may test (2^16), over a lead run,
@@ -123,6 +124,48 @@ TEST_P(CapiPiecesTest, ThousandsOfOccurrencesResumeWhereTheyLeftOff) {
         ASSERT_TRUE(fault.empty()) << fault << "\n  pattern " << Show(pattern)
                                    << " pieces of " << limit;
       }
+}
+
+// Patterns of one low byte repeated, found from the byte's runs: runs of
+// every length around the pattern's multiples and around the 64 bytes a
+// look-back step takes, at the text's start and end, after lead bytes and
+// among other low bytes, and texts of many runs too short to hold one.
+TEST_P(CapiPiecesTest, RunsOfOneLowByteMatchTheModel) {
+  const std::vector<std::string> patterns = {
+      " ", "  ", "   ", "----", "88888", std::string(9, ' '), "\n\n"};
+  std::mt19937 rng(20270104);
+  for (const std::string& pattern : patterns) {
+    const char b = pattern[0];
+    const size_t L = pattern.size();
+    std::vector<std::string> texts = {
+        std::string(2 * L, b),
+        std::string(L - 1, b) + "x",
+        "\x81" + std::string(3 * L, b) + "\x81",
+        std::string(130, b) + "\x95" + std::string(L, b),
+        "ab" + std::string(200, b),
+        // A b among the text's last L - 1 bytes, found by the look ahead.
+        "x" + std::string(62, 'y') + b + "yy",
+    };
+    std::string shortRuns;  // runs of L - 1, then one of L far on
+    for (int i = 0; i < 40; ++i) shortRuns += std::string(L - 1, b) + "x";
+    texts.push_back(shortRuns + std::string(L, b));
+    for (int round = 0; round < 12; ++round) {
+      std::string text;
+      while (text.size() < 240) {
+        const auto pick = rng() % 6;
+        const size_t run = pick == 0   ? 64 + rng() % 3 - 1
+                           : pick == 1 ? L * (1 + rng() % 4) + rng() % 3 - 1
+                                       : rng() % (3 * L + 2);
+        text += std::string(run, b);
+        text += "x\x81\x95,\n-8"[rng() % 7];
+      }
+      texts.push_back(text);
+    }
+    for (const std::string& text : texts)
+      for (bool folds : {true, false})
+        for (size_t limit : {size_t{1}, size_t{64}, kPieceBytes})
+          ASSERT_TRUE(MatchesModel(text, pattern, folds, limit));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, CapiPiecesTest, EveryKernel(), KernelName);

@@ -13,6 +13,7 @@
 #include "sjis/scan_kernels.h"
 #include "tests/support/library_under_test.h"
 #include "tests/support/scripted_heap.h"
+#include "tests/support/show_bytes.h"
 
 namespace {
 
@@ -112,6 +113,30 @@ TEST(CApi, FindsWhereCharactersStartAndSaysWhenThereIsNone) {
                          &written),
             VOK_OK);
   EXPECT_EQ(written, 0u) << "no room";
+}
+
+// A pattern of one low byte repeated, found from that byte's runs: in a run
+// from its start on, L bytes a step, whatever `from` falls on.
+TEST(CApi, FindsOneLowByteRepeatedWhereTheRunsWalkGoes) {
+  struct Case {
+    std::string text, pattern;
+    size_t from, at;
+  };
+  const std::string run5 = "x     y";  // a run of five spaces at 1
+  const Case cases[] = {
+      {run5, "  ", 0, 1},           {run5, "  ", 2, 3},
+      {run5, "  ", 4, 7},           {run5, "  ", 99, 7},
+      {"ab  ", "  ", 0, 2},         {"  ", "   ", 0, 2},
+      {"\x81 ", " ", 0, 1},         {"---x---", "---", 1, 4},
+      {"\n\n\n\n\n", "\n\n", 1, 2},
+  };
+  for (const Case& c : cases) {
+    size_t at = 0;
+    ASSERT_EQ(vok_find(c.text.data(), c.text.size(), c.pattern.data(),
+                       c.pattern.size(), 0, c.from, &at),
+              VOK_OK);
+    EXPECT_EQ(at, c.at) << Show(c.text) << " from " << c.from;
+  }
 }
 
 // An invalid byte is a character of one byte: the byte after it starts a

@@ -68,6 +68,20 @@ Offsets Walked(const Query& q, size_t capacity) {
   return all;
 }
 
+// Every occurrence found one at a time as vok_find finds it, each from the
+// end of the one before.
+Offsets FoundOneByOne(const Query& q) {
+  Offsets all;
+  size_t from = 0, at = 0;
+  for (;;) {
+    if (FindFirstFrom(q, from, &at) != 0) return {UINT64_MAX};
+    if (at == q.n) return all;
+    if (at < from || at + q.L > q.n) return {UINT64_MAX};
+    all.push_back(at);
+    from = at + q.L;
+  }
+}
+
 // Every occurrence from one search that goes on, `capacity` at a time.
 Offsets Continued(const Query& q, size_t capacity) {
   SearchCursor cursor;
@@ -142,6 +156,9 @@ std::string Fault(const std::string& text, const std::string& pattern,
     if ((hits.size() / capacity + 1) * text.size() <= kFreshBytes &&
         Walked(q, capacity) != hits)
       return "walk by " + std::to_string(capacity);
+  if ((hits.size() + 1) * text.size() <= kFreshBytes &&
+      FoundOneByOne(q) != hits)
+    return "walk one find at a time";
   for (size_t capacity : {size_t{1}, size_t{3}, size_t{1020}})
     if (Continued(q, capacity) != hits)
       return "search going on by " + std::to_string(capacity);
@@ -158,6 +175,10 @@ std::string Fault(const std::string& text, const std::string& pattern,
     const bool expected = next < hits.size();
     if (written != (expected ? 1u : 0u) || (expected && at != hits[next]))
       return "find from " + std::to_string(from);
+    size_t first = 0;
+    FindFirstFrom(q, from, &first);
+    if (first != (expected ? hits[next] : q.n))
+      return "first from " + std::to_string(from);
   }
   for (const std::string with : {"", "#", "<=>"})
     for (uint64_t most : {uint64_t{1}, uint64_t{2}, UINT64_MAX})

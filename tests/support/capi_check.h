@@ -1,11 +1,12 @@
 // The C library's searches and replacements over one text and pattern,
 // cut into pieces of a chosen size, held against the naive model: the
 // count (all, and up to 2), every occurrence walked 1, 3 and 1000 at a
-// time (each call starting afresh where that costs no more than 16 MiB of
-// look-back and scan, and one search going on), the first
-// occurrence from every offset (a spread of them in texts over 256 bytes), and
-// replacements of the first, the first two and every occurrence. Shared by the
-// C library's tests and the differential fuzz target.
+// time and one at a time as vok_find finds it (each call starting afresh
+// where that costs no more than 16 MiB of look-back and scan, and one
+// search going on), the first occurrence from every offset by both ways
+// (a spread of offsets in texts over 256 bytes), and replacements of the
+// first, the first two and every occurrence. Shared by the C library's
+// tests and the differential fuzz target.
 #pragma once
 
 #include <cstddef>
