@@ -8,7 +8,7 @@ namespace {
 // Occurrences taken from the engine's scan at a time: many blocks' worth,
 // as the engine writes a block's offsets without a test each only while
 // the whole block fits.
-constexpr uint32_t kBatch = 1024;
+constexpr uint32_t kBatch = 8192;
 
 }  // namespace
 

@@ -73,7 +73,7 @@ function(vok_kernel_flags prefix)
     set_source_files_properties(${prefix}sjis/scan_sse2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-msse2")
     set_source_files_properties(${prefix}sjis/scan_avx2.cpp
-      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
+      TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt;-mbmi")
     set_source_files_properties(${prefix}capi/blocks_avx2.cpp
       TARGET_DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2;-mpopcnt")
     # Only where the kernel is carried (VOK_CARRIES_AVX512: 64-bit x86

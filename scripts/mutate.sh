@@ -543,12 +543,28 @@ exit "$status"
 === every text call sets the status from its operation's result before it ends, so the clear at its start is overwritten on every path
 
 # a batch's last block flattened in place though its writes do not fit
-<<< max - got >= FlattenedWrites<V, Out>(Popcount(m))) {
+<<< max - got >= FlattenedWrites<V, uint32_t>(Popcount(m))) {
 >>> max - got >= Popcount(m)) {
 
-# the AVX-512 flatten writes a group of eight for a block without a bit
-<<< if (m == 0) return;
->>> if (m == 0) {}
+# the whole blocks' loop flattens a block when fewer than a block's writes are left
+<<< if (max - got < kBlock) return LeavePending(s, m, b);
+>>> if (max - got < kBlock - 8) return LeavePending(s, m, b);
+
+# the 32-bit batch flattens a block when fewer than a block's writes are left
+<<< if (max - got < kBlock) return take(m, b, shape);
+>>> if (max - got < kBlock - 8) return take(m, b, shape);
+
+# the 64-bit batch flattens a pending block in place though its writes do not fit
+<<< max - got >= FlattenedWrites<V, uint64_t>(Popcount(left))
+>>> max - got >= Popcount(left)
+
+# a block without a hit is taken as writing nothing, though its flatten writes a group
+<<< return count == 0 ? step : (count + step - 1) / step * step;
+>>> return count == 0 ? 0 : (count + step - 1) / step * step;
+
+# the scalar flatten stops a group early on a block of 4k + 1 hits
+<<< } while (i < count);
+>>> } while (i + 1 < count);
 
 # the AVX-512 flatten's later groups of eight repeat its first
 <<< reinterpret_cast<const __m128i*>(spill + i);

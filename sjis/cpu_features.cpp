@@ -45,18 +45,19 @@ bool Sse2Usable(const CpuidWords& words) {
 }
 
 bool Avx2Usable(const CpuidWords& words, RegisterStateReader enabledState) {
-  // The AVX2 kernel counts with POPCNT.
+  // The AVX2 kernel counts with POPCNT and finds a block's hits with
+  // TZCNT (BMI1, which every processor with AVX2 has had).
   constexpr uint32_t kLeaf1 = kCpuidOsxsave | kCpuidAvx | kCpuidPopcnt;
+  constexpr uint32_t kLeaf7Ebx = kCpuidAvx2 | kCpuidBmi1;
   constexpr uint32_t kState = kStateXmm | kStateYmm;
   if ((words.leaf1Ecx & kLeaf1) != kLeaf1) return false;
   if ((enabledState() & kState) != kState) return false;
-  return (words.leaf7Ebx & kCpuidAvx2) != 0;
+  return (words.leaf7Ebx & kLeaf7Ebx) == kLeaf7Ebx;
 }
 
 bool Avx512Usable(const CpuidWords& words, RegisterStateReader enabledState) {
-  constexpr uint32_t kLeaf7Ebx = kCpuidAvx2 | kCpuidBmi1 | kCpuidBmi2 |
-                                 kCpuidAvx512F | kCpuidAvx512Bw |
-                                 kCpuidAvx512Vl;
+  constexpr uint32_t kLeaf7Ebx =
+      kCpuidBmi2 | kCpuidAvx512F | kCpuidAvx512Bw | kCpuidAvx512Vl;
   constexpr uint32_t kLeaf7Ecx = kCpuidAvx512Vbmi | kCpuidAvx512Vbmi2;
   constexpr uint32_t kState = kStateOpmask | kStateZmmHi256 | kStateHi16Zmm;
   if (!Avx2Usable(words, enabledState)) return false;

@@ -43,10 +43,10 @@ CpuidWords ReadCpuidWords();
 uint32_t ReadEnabledRegisterState();
 
 bool Sse2Usable(const CpuidWords& words);
-// AVX2 and POPCNT instructions, and an operating system that saves the
-// 256-bit registers; `enabledState` is called only when OSXSAVE is set.
+// AVX2, POPCNT and BMI1 instructions, and an operating system that saves
+// the 256-bit registers; `enabledState` is called only when OSXSAVE is set.
 bool Avx2Usable(const CpuidWords& words, RegisterStateReader enabledState);
-// All that, AVX-512 F, BW, VL, VBMI and VBMI2, and BMI1 and BMI2 (without
+// All that, AVX-512 F, BW, VL, VBMI and VBMI2, and BMI2 (without
 // which the compiler does scalar bit work in mask registers), with an
 // operating system that also saves the mask registers and the 512-bit
 // state.

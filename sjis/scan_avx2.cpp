@@ -1,4 +1,4 @@
-// The block scan 32 bytes at a time. Built with AVX2 (and POPCNT)
+// The block scan 32 bytes at a time. Built with AVX2 (and POPCNT, BMI1)
 // enabled; run only after cpuid and xgetbv have said yes. Everything it
 // compiles has internal linkage, so no function built for AVX2 can stand
 // in for another file's copy.

@@ -87,10 +87,10 @@ struct Avx512Lanes {
   static uint64_t Bits(Hits h) { return h; }
   // Writes b + the position of each of m's set bits into out[], lowest
   // first, eight at a time: out[0, 8 * ceil(popcount / 8)), the entries
-  // past the popcount garbage; nothing for no bit. The positions come out
-  // of one byte compress, each group of eight widened and stored at once.
+  // past the popcount garbage; a group of garbage for no bit, which costs
+  // less than a branch. The positions come out of one byte compress, each
+  // group of eight widened and stored at once.
   static void FlattenEights(uint64_t* out, uint64_t m, uint64_t b) {
-    if (m == 0) return;
     const Vec iota = _mm512_set_epi64(0x3F3E3D3C3B3A3938, 0x3736353433323130,
                                       0x2F2E2D2C2B2A2928, 0x2726252423222120,
                                       0x1F1E1D1C1B1A1918, 0x1716151413121110,

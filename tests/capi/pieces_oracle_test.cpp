@@ -111,16 +111,19 @@ TEST_P(CapiPiecesTest, PiecesPastTheCutsSearchMatchTheModel) {
 }
 
 // More occurrences than one call's batch of the engine and than the
-// walk's capacity, dense and among kanji whose second byte is the pattern.
+// walk's capacity, dense and among kanji whose second byte is the pattern,
+// and a run with a hit at every byte (whole blocks of hits at a batch's
+// end).
 TEST_P(CapiPiecesTest, ThousandsOfOccurrencesResumeWhereTheyLeftOff) {
-  std::string text;
-  for (int i = 0; i < 1500; ++i) text += i % 3 ? "\\\x95\x5C" : "\\a";
-  for (const std::string pattern : {"\\", "\\\x95"})
-    for (size_t limit : {size_t{64}, size_t{1000}, kPieceBytes}) {
-      const std::string fault = capi_check::Fault(text, pattern, 1, limit);
-      ASSERT_TRUE(fault.empty())
-          << fault << "\n  pattern " << Show(pattern) << " pieces of " << limit;
-    }
+  std::string mixed;
+  for (int i = 0; i < 1500; ++i) mixed += i % 3 ? "\\\x95\x5C" : "\\a";
+  for (const std::string& text : {mixed, std::string(3000, '\\')})
+    for (const std::string pattern : {"\\", "\\\x95"})
+      for (size_t limit : {size_t{64}, size_t{1000}, kPieceBytes}) {
+        const std::string fault = capi_check::Fault(text, pattern, 1, limit);
+        ASSERT_TRUE(fault.empty()) << fault << "\n  pattern " << Show(pattern)
+                                   << " pieces of " << limit;
+      }
 }
 
 // Patterns of one low byte repeated, found from the byte's runs: runs of

@@ -13,6 +13,22 @@ namespace {
 
 using Offsets = std::vector<uint64_t>;
 
+// A batch's array: `capacity` offsets and a guard after them, which no
+// call may write (the engine writes whole groups of offsets past the last
+// hit where they fit, and only there).
+constexpr size_t kGuard = 64;
+constexpr uint64_t kUntouched = 0xA5A5A5A5A5A5A5A5u;
+
+Offsets GuardedBatch(size_t capacity) {
+  return Offsets(capacity + kGuard, kUntouched);
+}
+
+bool GuardIntact(const Offsets& batch) {
+  for (size_t i = batch.size() - kGuard; i < batch.size(); ++i)
+    if (batch[i] != kUntouched) return false;
+  return true;
+}
+
 Query QueryOf(const std::string& text, const std::string& pattern, bool folds,
               size_t pieceLimit) {
   const auto L = static_cast<uint32_t>(pattern.size());
@@ -35,10 +51,11 @@ Offsets Expected(const std::string& text, const std::string& pattern,
 // Every occurrence, walked `capacity` at a time, each call resuming at the
 // end of the last occurrence the one before gave.
 Offsets Walked(const Query& q, size_t capacity) {
-  Offsets all, batch(capacity);
+  Offsets all, batch = GuardedBatch(capacity);
   size_t from = 0, written = 0;
   do {
-    if (FindOccurrencesFrom(q, from, batch.data(), capacity, &written) != 0)
+    if (FindOccurrencesFrom(q, from, batch.data(), capacity, &written) != 0 ||
+        !GuardIntact(batch))
       return {UINT64_MAX};
     // Each offset at or after `from`: a walk that goes back is wrong (and
     // would never end).
@@ -69,10 +86,14 @@ Offsets FoundOneByOne(const Query& q) {
 Offsets Continued(const Query& q, size_t capacity) {
   SearchCursor cursor;
   if (!StartSearchCursor(&cursor, q, 0)) return {UINT64_MAX};
-  Offsets all, batch(capacity);
+  Offsets all, batch = GuardedBatch(capacity);
   size_t written = 0;
   do {
     written = NextSearchHits(&cursor, batch.data(), capacity);
+    if (!GuardIntact(batch)) {
+      StopSearchCursor(&cursor);
+      return {UINT64_MAX};
+    }
     all.insert(all.end(), batch.begin(), batch.begin() + written);
   } while (written == capacity);
   // Once at the end, it stays there.
@@ -129,14 +150,16 @@ std::string Fault(const std::string& text, const std::string& pattern,
   // square of its length here (the search that goes on walks every text
   // below).
   constexpr size_t kFreshBytes = size_t{1} << 24;
-  for (size_t capacity : {size_t{1}, size_t{3}, size_t{1000}})
+  // 1020 leaves less room than a block's hits after the last whole block
+  // that fits.
+  for (size_t capacity : {size_t{1}, size_t{3}, size_t{1020}})
     if ((hits.size() / capacity + 1) * text.size() <= kFreshBytes &&
         Walked(q, capacity) != hits)
       return "walk by " + std::to_string(capacity);
   if ((hits.size() + 1) * text.size() <= kFreshBytes &&
       FoundOneByOne(q) != hits)
     return "walk one find at a time";
-  for (size_t capacity : {size_t{1}, size_t{3}, size_t{1000}})
+  for (size_t capacity : {size_t{1}, size_t{3}, size_t{1020}})
     if (Continued(q, capacity) != hits)
       return "search going on by " + std::to_string(capacity);
   // From every offset: the first occurrence of the whole text's sequence

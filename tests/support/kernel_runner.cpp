@@ -1,5 +1,6 @@
 #include "tests/support/kernel_runner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -243,13 +244,19 @@ std::string CheckKernel(const ScanKernel& kernel, SeparatorRule rule,
       return who + "count " + std::to_string(count) + ", want " +
              std::to_string(want.size()) + " (" + List(want) + ")";
   }
-  for (uint32_t size : {1u, 2u, 3u, 7u, 64u, 1000u}) {
+  // 1020 leaves less room than a block's hits after the last whole block
+  // that fits.
+  for (uint32_t size : {1u, 2u, 3u, 7u, 64u, 1020u}) {
     Scan s(kernel, rule, text, n, sep);
     std::vector<uint32_t> got;
-    std::vector<uint32_t> part(size);
+    // The batch's array and a guard after it that no call may write.
+    constexpr uint32_t kGuard = 64, kUntouched = 0xA5A5A5A5u;
+    std::vector<uint32_t> part(size + kGuard, kUntouched);
     for (;;) {
       const uint32_t k = NextOccurrences(&s.scan, part.data(), size);
-      if (k > size) return who + "batch overran its array";
+      if (k > size || std::any_of(part.begin() + size, part.end(),
+                                  [](uint32_t e) { return e != kUntouched; }))
+        return who + "batch overran its array";
       if (k == 0) break;
       got.insert(got.end(), part.begin(), part.begin() + k);
       if (got.size() > n) break;
