@@ -225,11 +225,11 @@ exit "$status"
 >>> if (c > r.left + 1) break;
 
 # the run of expanded whole blocks goes on to the text's last whole block
-<<< for (; s->n - r.b >= kBlock + 128; r.b += kBlock) {
+<<< for (; local.n - r.b >= kBlock + 128; r.b += kBlock) {
 >>> for (; s->n - r.b >= kBlock; r.b += kBlock) {
 
 # a block without occurrences in the run of expanded blocks copied from one byte on
-<<< Copy64<V>(out + r.written, s->text + r.b);
+<<< Copy64<V>(out + r.written, local.text + r.b);
 >>> Copy64<V>(out + r.written, s->text + r.b + 1);
 
 # backward parity recovery ignores a lone lead byte that ends a block
@@ -534,8 +534,8 @@ exit "$status"
 >>>     PyGC_Enable(); (void)collecting;
 
 # the module's CSV records turn the collector on though the caller had it off
-<<<   if (collecting) PyGC_Enable();
->>>   PyGC_Enable(); (void)collecting;
+<<<   if (collector_on) PyGC_Enable();
+>>>   PyGC_Enable(); (void)collector_on;
 
 # the status not cleared when a text call starts
 <<< void BeginTextCall() { gStrState.status = StrNoError; }

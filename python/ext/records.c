@@ -267,7 +267,7 @@ static int take_record(record_sink* sink, const vok_csv_record* record) {
 static int drain(vok_csv* reader, record_sink* sink) {
   /* The lists made cannot be part of a cycle yet: the collector would
    * only walk the growing heap again and again. */
-  int collecting = PyGC_Disable();
+  int collector_on = PyGC_Disable();
   int result = 0;
   for (;;) {
     vok_csv_record record;
@@ -283,7 +283,7 @@ static int drain(vok_csv* reader, record_sink* sink) {
       break;
     }
   }
-  if (collecting) PyGC_Enable();
+  if (collector_on) PyGC_Enable();
   return result;
 }
 
