@@ -13,6 +13,7 @@
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/output_stream.h"
 #include "tools/vokhost/text_place.h"
+#include "tools/vokhost/whole_inputs.h"
 
 namespace vokhost {
 namespace {
@@ -231,35 +232,25 @@ std::string ReportJson(const std::string& file, const FileReport& r) {
 
 int RunCheck(const VokhostOptions& options, const ConvOptions& check) {
   (void)options;
-  std::vector<std::string> files = check.files;
-  if (files.empty()) files.push_back("-");
   const auto buffer = std::make_unique_for_overwrite<char[]>(kBlockSize);
-  int worst = kExitOk;
-  for (const std::string& file : files) {
-    int fd = 0;
-    std::string name;
-    if (!OpenNamedInput(file, &fd, &name)) {
-      worst = kExitUsage;
-      continue;
-    }
-    FileReport report;
-    const bool read = InspectInput(fd, &report, buffer.get());
-    const int reason = errno;
-    CloseInput(fd);
-    const std::string shownName = file == "-" ? "standard input" : file;
-    if (!read) {
-      WriteMessage("vokhost: check: cannot read " + name + ": " +
-                   std::strerror(reason) + "\n");
-      worst = kExitInputOutput;
-      continue;
-    }
-    WriteOutput(check.json ? ReportJson(shownName, report)
-                           : ReportLine(shownName, report));
-    if (report.undecodable && worst == kExitOk) worst = kExitFailureStatus;
-    if (OutputFailed()) break;
-  }
-  if (const int status = FlushedExitStatus(); status != kExitOk) return status;
-  return worst;
+  return ForEachWholeInput(
+      check.files, [&](int fd, const std::string& file, const std::string& name,
+                       int* worst) {
+        FileReport report;
+        if (!InspectInput(fd, &report, buffer.get())) {
+          const int reason = errno;
+          WriteMessage("vokhost: check: cannot read " + name + ": " +
+                       std::strerror(reason) + "\n");
+          *worst = kExitInputOutput;
+          return true;
+        }
+        const std::string shownName = file == "-" ? "standard input" : file;
+        WriteOutput(check.json ? ReportJson(shownName, report)
+                               : ReportLine(shownName, report));
+        if (report.undecodable && *worst == kExitOk)
+          *worst = kExitFailureStatus;
+        return true;
+      });
 }
 
 }  // namespace vokhost

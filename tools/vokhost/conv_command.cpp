@@ -13,6 +13,7 @@
 #include "tools/vokhost/input_files.h"
 #include "tools/vokhost/output_stream.h"
 #include "tools/vokhost/text_place.h"
+#include "tools/vokhost/whole_inputs.h"
 
 namespace vokhost {
 namespace {
@@ -208,26 +209,16 @@ int ConvertInput(int fd, const std::string& name, const ConvOptions& conv,
 }  // namespace
 
 int RunConv(const VokhostOptions& options, const ConvOptions& conv) {
-  std::vector<std::string> files = conv.files;
-  if (files.empty()) files.push_back("-");
   const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
-  int worst = kExitOk;
-  for (const std::string& file : files) {
-    int fd = 0;
-    std::string name;
-    if (!OpenNamedInput(file, &fd, &name)) {
-      worst = kExitUsage;
-      continue;
-    }
-    const int status =
-        ConvertInput(fd, name, conv, options.quiet, buffer.get());
-    CloseInput(fd);
-    if (status != kExitOk && worst == kExitOk) worst = status;
-    if (OutputFailed()) break;
-    if (status == kExitFailureStatus && !conv.replace) break;
-  }
-  if (const int status = FlushedExitStatus(); status != kExitOk) return status;
-  return worst;
+  return ForEachWholeInput(
+      conv.files,
+      [&](int fd, const std::string&, const std::string& name, int* worst) {
+        const int status =
+            ConvertInput(fd, name, conv, options.quiet, buffer.get());
+        if (status != kExitOk && *worst == kExitOk) *worst = status;
+        // A place that could not be converted ends the run unless replaced.
+        return status != kExitFailureStatus || conv.replace;
+      });
 }
 
 }  // namespace vokhost
